@@ -1,0 +1,52 @@
+# Shared build settings: warnings as errors, optional sanitizers, one way to declare libraries and tests.
+
+set(VELMORA_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Qt Test's macros rely on this extension.
+  list(APPEND VELMORA_WARNINGS -Wno-gnu-zero-variadic-macro-arguments)
+endif()
+
+if(VELMORA_SANITIZE)
+  set(VELMORA_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  if(VELMORA_FUZZ)
+    list(APPEND VELMORA_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+  endif()
+  add_compile_options(${VELMORA_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_compile_definitions(QT_NO_CAST_TO_ASCII QT_NO_CONTEXTLESS_CONNECT QT_NO_KEYWORDS)
+
+# velmora_add_library(<name> SOURCES ... [LIBS ...])
+function(velmora_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# velmora_add_test(<name> SOURCES ... [LIBS ...])
+# One Qt Test executable registered with CTest on the offscreen platform (one 1440 x 875 screen), in UTF-8, in a
+# fixed time zone, with the chat service pointed at a closed local port.
+function(velmora_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  target_link_libraries(${name} PRIVATE Qt6::Test velmora_test_support ${ARG_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(env
+      "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen-screen.json"
+      "LANG=C.UTF-8"
+      "LC_ALL=C.UTF-8"
+      "TZ=Europe/Madrid"
+      "OPENAI_API_KEY="
+      "OPENAI_BASE_URL=http://127.0.0.1:9"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+endfunction()

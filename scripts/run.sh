@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds Velmora and starts the board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+exec ./build/velmora "$@"

@@ -1,0 +1,455 @@
+#include "app/ventana_transparente.h"
+
+#include "app/board_storage.h"
+#include "app/placement.h"
+#include "app/widget_catalogue.h"
+#include "app/work_area.h"
+#include "platform/console.h"
+#include "widgets/frame/board_item.h"
+#include "widgets/note/note_widget.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+const QColor kCornflower(100, 149, 237);
+
+QString what(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+QRect VentanaTransparente::availableGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 875);
+}
+
+VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
+    , paths_(paths)
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    // Per-pixel translucency: the cleared work area shows the desktop behind the window.
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    transparent_mode = false;
+    current_template.clear();
+    storage_ = new BoardStorage(this, paths_, this);
+    storage_->cargar_estado_ventana();
+
+    if (QFileInfo::exists(paths_.iconFile()))
+        setWindowIcon(QIcon(paths_.iconFile()));
+
+    installEventFilter(this);
+
+    notas.clear();
+    opacidad = 255;
+    color_hue = 0;
+    cuadro = workarea::centred(availableGeometry().size(), 0.55);
+
+    // Without a window manager a maximise request is ignored; cover the available area in any case.
+    setGeometry(availableGeometry());
+    showMaximized();
+    setMouseTracking(true);
+    registerShortcuts();
+
+    cargar_notas();
+    if (notas.isEmpty())
+        crear_notas_ejemplo();
+}
+
+VentanaTransparente::~VentanaTransparente()
+{
+    // Items refer back to the board while they are destroyed; delete them while the board is still whole.
+    const QList<BoardItem*> items = findChildren<BoardItem*>(Qt::FindDirectChildrenOnly);
+    notas.clear();
+    qDeleteAll(items);
+}
+
+void VentanaTransparente::registerShortcuts()
+{
+    auto bind = [this](const char* keys, auto slot) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    bind("Ctrl+N", [this] { agregar_nota(); });
+    bind("Ctrl+S", [this] { guardar_notas(); });
+    bind("Ctrl+Q", [this] { close(); });
+    bind("Ctrl+R", [this] { reset_notas(); });
+}
+
+// --- services for widgets ---------------------------------------------------------------------------------
+
+void VentanaTransparente::guardar_notas()
+{
+    storage_->guardar_notas();
+}
+
+bool VentanaTransparente::cargar_notas()
+{
+    return storage_->cargar_notas();
+}
+
+void VentanaTransparente::guardar_estado_ventana()
+{
+    storage_->guardar_estado_ventana();
+}
+
+bool VentanaTransparente::cargar_estado_ventana()
+{
+    return storage_->cargar_estado_ventana();
+}
+
+void VentanaTransparente::update_note_stacking()
+{
+    try {
+        for (BoardItem* item : std::as_const(notas))
+            item->raise();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error updating stacking: %1").arg(what(e)));
+    }
+}
+
+void VentanaTransparente::refrescar_transparencia()
+{
+    update();
+    for (BoardItem* item : std::as_const(notas))
+        item->update();
+}
+
+void VentanaTransparente::show_message(const QString& message)
+{
+    try {
+        auto* label = new QLabel(message, this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("QLabel { background-color: rgba(52, 152, 219, 0.9); color: white; "
+                                            "font-weight: bold; font-size: 12px; padding: 8px 12px; "
+                                            "border-radius: 4px; }"));
+        label->adjustSize();
+        label->move((width() - label->width()) / 2, height() - label->height() - 10);
+        label->show();
+        label->raise();
+        QTimer::singleShot(3000, label, [label] {
+            label->hide();
+            label->deleteLater();
+        });
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error displaying message: %1").arg(what(e)));
+    }
+}
+
+void VentanaTransparente::show_notification(const QString& message, int timeout)
+{
+    if (!notification_) {
+        notification_ = new QLabel(this, Qt::SplashScreen | Qt::FramelessWindowHint);
+        notification_->setAlignment(Qt::AlignCenter);
+        notification_->setStyleSheet(QStringLiteral("QLabel { background-color: #4682B4; color: white; "
+                                                    "font-size: 14px; padding: 8px; border-radius: 4px; }"));
+    }
+    notification_->setText(message);
+    notification_->adjustSize();
+    notification_->move(width() / 2 - notification_->width() / 2, 50);
+    notification_->show();
+    QTimer::singleShot(timeout, notification_, &QLabel::hide);
+}
+
+// --- creation -----------------------------------------------------------------------------------------------
+
+QString VentanaTransparente::get_default_title(const QString& type) const
+{
+    return catalogue::get_default_title(type);
+}
+
+QPair<QPoint, QSize> VentanaTransparente::get_widget_position_for_template(const QString& type) const
+{
+    int visible = 0;
+    for (const BoardItem* item : notas)
+        visible += item->isVisible() ? 1 : 0;
+    return {placement::positionFor(type, cuadro, visible, current_template, availableGeometry().width()),
+            placement::sizeFor(type)};
+}
+
+BoardItem* VentanaTransparente::crear_widget_desde_datos(const Record& record)
+{
+    return catalogue::createFromRecord(this, record);
+}
+
+BoardItem* VentanaTransparente::agregar_nota()
+{
+    auto [point, size] = get_widget_position_for_template(QStringLiteral("note"));
+    if (point.isNull()) {
+        const QRect& a = cuadro;
+        const QPoint fallback[] = {{a.left() - 240, a.top() + 50},
+                                   {a.right() + 20, a.top() + 50},
+                                   {a.left() + 50, a.top() - 200},
+                                   {a.left() + 50, a.bottom() + 20}};
+        point = fallback[notas.size() % 4];
+        size = QSize(NoteWidget::DEFAULT_WIDTH, NoteWidget::DEFAULT_HEIGHT);
+    }
+    Record record = Record::object();
+    record["x"] = point.x();
+    record["y"] = point.y();
+    record["w"] = size.width();
+    record["h"] = size.height();
+    record["title"] = "Note";
+    record["content"] = "";
+    record["color"] = 0;
+    auto* note = new NoteWidget(this, record);
+    note->_created_by_template = false;
+    note->_user_created = true;
+    notas.append(note);
+    guardar_notas();
+    refrescar_transparencia();
+    return note;
+}
+
+void VentanaTransparente::agregar_widget(const QString& type)
+{
+    const auto [point, size] = get_widget_position_for_template(type);
+    if (point.isNull()) {
+        show_message(QStringLiteral("There is no space available to add more widgets in this template."));
+        return;
+    }
+    const catalogue::Kind* kind = catalogue::find(type);
+    if (!kind) {
+        logLine(QStringLiteral("❌ Unknown widget type: %1").arg(type));
+        return;
+    }
+    Record record = Record::object();
+    record["x"] = point.x();
+    record["y"] = point.y();
+    record["w"] = size.width();
+    record["h"] = size.height();
+    record["title"] = rec::fromQString(kind->defaultTitle);
+    record["color"] = 0;
+    record["type"] = rec::fromQString(type);
+    if (type == QLatin1String("interview") || type == QLatin1String("chatgpt") ||
+        type == QLatin1String("flashcards"))
+        logLine(QStringLiteral("🔨 Creating %1 widget...").arg(type));
+    try {
+        BoardItem* item = kind->create(this, record);
+        item->_created_by_template = false;
+        item->_user_created = true;
+        notas.append(item);
+        logLine(QStringLiteral("✅ %1 added to the notes list. Total: %2").arg(type).arg(notas.size()));
+        guardar_notas();
+        refrescar_transparencia();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("💥 ERROR creating %1: %2").arg(type, what(e)));
+    }
+}
+
+void VentanaTransparente::crear_notas_ejemplo()
+{
+    const QPoint positions[] = {{150, 150}, {500, 150}, {850, 150}};
+    for (int n = 1; n <= 3; ++n) {
+        auto* note = static_cast<NoteWidget*>(agregar_nota());
+        note->move(positions[n - 1]);
+        note->titleEdit()->setText(QStringLiteral("Note Example %1").arg(n));
+        note->editor()->setPlainText(QStringLiteral("Sample content for the note %1").arg(n));
+    }
+}
+
+void VentanaTransparente::reset_notas()
+{
+    try {
+        const QList<BoardItem*> old = notas;
+        notas.clear();
+        for (BoardItem* item : old) {
+            item->hide();
+            item->deleteLater();
+        }
+        center_window_area();
+        opacidad = 200;
+        color_hue = 0;
+
+        const QRect a = cuadro;
+        struct Default {
+            int x, y;
+            const char* title;
+            const char* content;
+            int color;
+        };
+        const Default defaults[] = {
+            {a.left() + 50, std::max(10, a.top() - 190), "Main Notes",
+             "• Add your tasks here\n• Meeting notes\n• Important reminders", 0},
+            {std::max(10, a.left() - 210), a.top() + 50, "✅ Tasks", "- Complete project\n- Review code\n- Send emails",
+             2},
+            {a.right() + 10, a.top() + 50, "💡 Ideas", "• New features\n• Improvements\n• Innovations", 3},
+        };
+        for (int i = 0; i < 3; ++i) {
+            Record record = Record::object();
+            record["x"] = defaults[i].x;
+            record["y"] = defaults[i].y;
+            record["w"] = 200;
+            record["h"] = 180;
+            record["title"] = defaults[i].title;
+            record["content"] = defaults[i].content;
+            record["color"] = defaults[i].color;
+            QTimer::singleShot(i * 150, this, [this, record] { _create_note_safely(record); });
+        }
+        refrescar_transparencia();
+        guardar_notas();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error resetting notes: %1").arg(what(e)));
+    }
+}
+
+void VentanaTransparente::_create_note_safely(const Record& record)
+{
+    try {
+        auto* note = new NoteWidget(this, record);
+        notas.append(note);
+        note->bring_to_front();
+        note->aparecer_anim();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error creating note: %1").arg(what(e)));
+    }
+}
+
+// --- window and work area -----------------------------------------------------------------------------------
+
+void VentanaTransparente::center_window()
+{
+    const QRect available = availableGeometry();
+    move((available.width() - width()) / 2, (available.height() - height()) / 2);
+}
+
+void VentanaTransparente::center_window_area()
+{
+    cuadro = workarea::centred(availableGeometry().size(), 0.8);
+    update();
+}
+
+void VentanaTransparente::toggle_transparency()
+{
+    transparent_mode = !transparent_mode;
+    update();
+    guardar_estado_ventana();
+}
+
+QString VentanaTransparente::detectar_borde(const QPoint& pos) const
+{
+    return workarea::edgeAt(cuadro, pos, zona_resize);
+}
+
+QString VentanaTransparente::detectar_handler(const QPoint& pos) const
+{
+    return workarea::cornerAt(cuadro, pos, radius_handler);
+}
+
+void VentanaTransparente::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(rect(), QColor(255, 255, 255, transparent_mode ? 25 : 255));
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(cuadro, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    QColor outline = kCornflower;
+    outline.setAlpha(100);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(cuadro);
+
+    QColor dot = kCornflower;
+    dot.setAlpha(std::clamp(opacidad, 0, 255));
+    p.setPen(Qt::NoPen);
+    p.setBrush(dot);
+    const int half = radius_handler / 2;
+    for (const QPoint& corner : {cuadro.topLeft(), cuadro.topRight(), cuadro.bottomLeft(), cuadro.bottomRight()})
+        p.drawEllipse(QRect(corner.x() - half, corner.y() - half, radius_handler, radius_handler));
+}
+
+void VentanaTransparente::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    QString direction = detectar_handler(pos);
+    if (direction.isEmpty())
+        direction = detectar_borde(pos);
+    if (!direction.isEmpty()) {
+        redimensionando = true;
+        resize_dir = direction;
+    }
+    event->accept();
+}
+
+void VentanaTransparente::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (redimensionando) {
+        cuadro = workarea::resized(cuadro, resize_dir, pos, availableGeometry().size());
+        update();
+        return;
+    }
+    if (event->buttons() == Qt::LeftButton)
+        return;
+    QString grab = detectar_handler(pos);
+    if (grab.isEmpty())
+        grab = detectar_borde(pos);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (grab == QLatin1String("izq") || grab == QLatin1String("der"))
+        shape = Qt::SizeHorCursor;
+    else if (grab == QLatin1String("arr") || grab == QLatin1String("aba"))
+        shape = Qt::SizeVerCursor;
+    else if (grab == QLatin1String("izq-arr") || grab == QLatin1String("der-aba"))
+        shape = Qt::SizeFDiagCursor;
+    else if (grab == QLatin1String("der-arr") || grab == QLatin1String("izq-aba"))
+        shape = Qt::SizeBDiagCursor;
+    setCursor(shape);
+}
+
+void VentanaTransparente::mouseReleaseEvent(QMouseEvent*)
+{
+    redimensionando = false;
+    resize_dir.clear();
+    setCursor(Qt::ArrowCursor);
+    guardar_notas();
+    update();
+}
+
+bool VentanaTransparente::eventFilter(QObject* watched, QEvent* event)
+{
+    try {
+        if (watched == this && event->type() == QEvent::MouseButtonPress) {
+            for (BoardItem* item : std::as_const(notas)) {
+                if (item->isVisible())
+                    item->hide_toolbar();
+            }
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("⚠️ Error in eventFilter: %1").arg(what(e)));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VentanaTransparente::closeEvent(QCloseEvent* event)
+{
+    // The last change must reach the file even when a save ran in the previous 100 ms.
+    storage_->guardar_notas(true);
+    guardar_estado_ventana();
+    logLine(QStringLiteral("📋 Closing with template: %1")
+                .arg(current_template.isEmpty() ? QStringLiteral("None") : current_template));
+    event->accept();
+}

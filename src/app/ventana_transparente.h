@@ -1,0 +1,77 @@
+#pragma once
+
+#include "persistence/app_paths.h"
+#include "widgets/frame/board_interface.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class BoardStorage;
+class QLabel;
+
+// The board: one frameless, always-on-top, maximised window painted white except the see-through work area,
+// hosting every widget as a child. Saving, loading, creation and placement live in their own units; the board
+// wires them to the window and to the user's pointer and keys.
+class VentanaTransparente : public QWidget, public BoardInterface {
+    Q_OBJECT
+public:
+    explicit VentanaTransparente(const AppPaths& paths, QWidget* parent = nullptr);
+    ~VentanaTransparente() override;
+
+    // BoardInterface
+    QWidget* boardWidget() override { return this; }
+    const AppPaths& paths() const override { return paths_; }
+    void guardar_notas() override;
+    void update_note_stacking() override;
+    void refrescar_transparencia() override;
+    void show_message(const QString& message) override;
+    void show_notification(const QString& message, int timeout = 2000) override;
+    BoardItem* crear_widget_desde_datos(const Record& record) override;
+    BoardItem* agregar_nota() override;
+    void agregar_widget(const QString& type) override;
+
+    bool cargar_notas();
+    void crear_notas_ejemplo();
+    void reset_notas();
+    void _create_note_safely(const Record& record);
+    void guardar_estado_ventana();
+    bool cargar_estado_ventana();
+
+    void center_window();
+    void center_window_area();
+    void toggle_transparency();
+    QString get_default_title(const QString& type) const;
+    // The top-left corner and size of a new widget of `type` under the current template.
+    QPair<QPoint, QSize> get_widget_position_for_template(const QString& type) const;
+
+    QString detectar_borde(const QPoint& pos) const;
+    bool esta_en_borde(const QPoint& pos) const { return !detectar_borde(pos).isEmpty(); }
+    QString detectar_handler(const QPoint& pos) const;
+
+    BoardStorage* storage() const { return storage_; }
+    bool isResizingArea() const { return redimensionando; }
+    QString resizeDirection() const { return resize_dir; }
+    QLabel* notificationLabel() const { return notification_; }
+
+    // Available geometry of the primary screen.
+    static QRect availableGeometry();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void registerShortcuts();
+
+    AppPaths paths_;
+    BoardStorage* storage_ = nullptr;
+    QLabel* notification_ = nullptr;
+    int zona_resize = 12;
+    int radius_handler = 10;
+    bool redimensionando = false;
+    QString resize_dir;
+};

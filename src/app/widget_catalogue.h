@@ -1,0 +1,37 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class BoardInterface;
+class BoardItem;
+
+// The widget kinds of the board: type key, default title and how to build one from a record.
+namespace catalogue {
+
+using Factory = std::function<BoardItem*(BoardInterface*, const Record&)>;
+
+struct Kind {
+    QString type;
+    QString defaultTitle;
+    Factory create;
+};
+
+// Every kind, "note" first.
+const QVector<Kind>& kinds();
+// The kind of a type key, or nullptr outside the catalogue.
+const Kind* find(const QString& type);
+// The kind's default title; "Widget" outside the catalogue.
+QString get_default_title(const QString& type);
+
+// The record's "type", "note" when absent (or not a string).
+QString typeOf(const Record& record);
+
+// Builds the widget of the record's type; a type outside the catalogue gives a note. When the kind's
+// constructor fails, a note is built from the same record; if that fails too, the error propagates.
+BoardItem* createFromRecord(BoardInterface* board, const Record& record);
+
+} // namespace catalogue

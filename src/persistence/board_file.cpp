@@ -1,0 +1,95 @@
+#include "persistence/board_file.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace boardfile {
+
+Record rectToRecord(const QRect& rect)
+{
+    Record r = Record::object();
+    r["x"] = rect.x();
+    r["y"] = rect.y();
+    r["w"] = rect.width();
+    r["h"] = rect.height();
+    return r;
+}
+
+QRect rectFromRecord(const Record& value)
+{
+    if (!value.is_object())
+        throw RecordError("the rectangle is not an object");
+    return QRect(rec::requireInt(value, "x"), rec::requireInt(value, "y"), rec::requireInt(value, "w"),
+                 rec::requireInt(value, "h"));
+}
+
+Record buildDocument(Record notas, const BoardFields& fields)
+{
+    Record doc = Record::object();
+    doc["notas"] = std::move(notas);
+    doc["cuadro"] = rectToRecord(fields.cuadro);
+    doc["opacidad"] = fields.opacidad;
+    doc["color_hue"] = fields.color_hue;
+    if (!fields.current_template.isEmpty()) {
+        const std::string key = rec::fromQString(fields.current_template);
+        doc["current_template"] = key;
+        doc["template_modified"] = fields.template_modified;
+        doc["original_template"] = key;
+    }
+    return doc;
+}
+
+namespace {
+bool copyWithMetadata(const QString& from, const QString& to, QString* error)
+{
+    QFile::remove(to);
+    QFile source(from);
+    if (!source.copy(to)) {
+        if (error)
+            *error = source.errorString();
+        return false;
+    }
+    QFile copy(to);
+    QFileInfo info(from);
+    copy.setPermissions(source.permissions());
+    if (copy.open(QIODevice::ReadWrite)) {
+        copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
+        copy.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
+    }
+    return true;
+}
+} // namespace
+
+bool takeBackup(const QString& path, const QString& backupPath, QString* error)
+{
+    const QString staging = backupPath + QStringLiteral(".new");
+    QFile::remove(staging);
+    const QByteArray src = QFile::encodeName(path);
+    const QByteArray tmp = QFile::encodeName(staging);
+    if (::link(src.constData(), tmp.constData()) != 0 && !copyWithMetadata(path, staging, error))
+        return false;
+    if (::rename(tmp.constData(), QFile::encodeName(backupPath).constData()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(staging);
+        return false;
+    }
+    return true;
+}
+
+QString keepDamagedFile(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(target); ++n)
+        target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    QString error;
+    return copyWithMetadata(path, target, &error) ? target : QString();
+}
+
+} // namespace boardfile

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and writing the JSON files of the program. Every write replaces the file atomically (temporary file,
+// then rename), so a crash or a full disk never leaves a truncated file.
+namespace jsonfile {
+
+// Documents nested deeper than this are refused: writing them back would recurse without bound.
+constexpr int kMaxDepth = 256;
+
+class JsonFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses UTF-8 JSON text. Throws JsonFileError for invalid JSON or nesting deeper than kMaxDepth.
+Record parse(const QByteArray& bytes);
+// Reads and parses a file. Throws JsonFileError when it cannot be read or parsed.
+Record readFile(const QString& path);
+
+// Serialises with the given indent, non-ASCII characters written as UTF-8 (invalid UTF-8 replaced).
+QByteArray dump(const Record& document, int indent);
+
+// Writes the bytes to the path atomically, creating missing parent folders. False (with a reason) on failure;
+// the previous file is then untouched.
+bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Deepest nesting of arrays and objects in JSON text (strings are skipped); used to refuse hostile input cheaply.
+int nestingDepth(const QByteArray& bytes);
+
+} // namespace jsonfile

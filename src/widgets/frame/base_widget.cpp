@@ -1,0 +1,221 @@
+#include "widgets/frame/base_widget.h"
+
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/color_row.h"
+#include "widgets/frame/corner_markers.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+const QStringList BaseWidget::kPalette = {
+    QStringLiteral("#ffffcc"), QStringLiteral("#ff9999"), QStringLiteral("#99ccff"), QStringLiteral("#b3ffb3"),
+    QStringLiteral("#ffffff"), QStringLiteral("#ffcc99"), QStringLiteral("#ccffcc"), QStringLiteral("#ccccff"),
+    QStringLiteral("#ffccff"), QStringLiteral("#ccffff"), QStringLiteral("#ffff99"), QStringLiteral("#ff9966"),
+    QStringLiteral("#66ffcc"), QStringLiteral("#9966ff"), QStringLiteral("#ff6699")};
+
+BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
+    : BoardItem(board)
+    , colores(kPalette)
+{
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+
+    // "color" may come as a number or a numeric string; anything outside the palette is clamped into it.
+    if (rec::has(record, "color")) {
+        const auto index = rec::asLooseInt(record["color"]);
+        if (!index)
+            throw RecordError("'color' is not an integer");
+        color_index = std::clamp(*index, 0, static_cast<int>(colores.size()) - 1);
+    }
+
+    fondo = new QWidget(this);
+    fondo->setObjectName(QStringLiteral("fondoNotilla"));
+    fondo->setAttribute(Qt::WA_StyledBackground);
+    // Moves over the background reach the frame, so the corner cursors show everywhere.
+    fondo->setMouseTracking(true);
+    fondo->setGeometry(rect());
+    fondo->lower();
+
+    setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; "
+                                 "background: transparent; }"));
+    markers = new CornerMarkers(this, resize_handle_size);
+    update_handles();
+}
+
+void BaseWidget::update_handles()
+{
+    const int s = kHoverZone;
+    const int w = width();
+    const int h = height();
+    resize_handles = {{QStringLiteral("top-left"), QRect(0, 0, s, s)},
+                      {QStringLiteral("top-right"), QRect(w - s, 0, s, s)},
+                      {QStringLiteral("bottom-left"), QRect(0, h - s, s, s)},
+                      {QStringLiteral("bottom-right"), QRect(w - s, h - s, s, s)}};
+}
+
+Record BaseWidget::baseRecord(const QString& type, const QString& title) const
+{
+    Record r = Record::object();
+    r["x"] = x();
+    r["y"] = y();
+    r["w"] = width();
+    r["h"] = height();
+    r["title"] = rec::fromQString(title);
+    r["type"] = rec::fromQString(type);
+    r["color"] = color_index;
+    return r;
+}
+
+void BaseWidget::applyRecordGeometry(const Record& record)
+{
+    setGeometry(rec::requireInt(record, "x"), rec::requireInt(record, "y"), rec::requireInt(record, "w"),
+                rec::requireInt(record, "h"));
+}
+
+void BaseWidget::finishConstruction()
+{
+    markers->syncToItem();
+    show();
+    aparecer_anim();
+}
+
+void BaseWidget::cambiar_color()
+{
+    const QString color = colores.value(color_index, colores.value(0));
+    fondo->setStyleSheet(QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; border: none; }")
+                             .arg(color));
+    fondo->lower();
+    update();
+}
+
+void BaseWidget::seleccionar_color(int index)
+{
+    if (index < 0 || index >= colores.size())
+        return;
+    color_index = index;
+    cambiar_color();
+    if (board())
+        board()->guardar_notas();
+    update();
+    fondo->update();
+}
+
+void BaseWidget::addMenuEntries(QMenu*) {}
+
+void BaseWidget::mostrar_menu()
+{
+    QMenu menu(this);
+    addMenuEntries(&menu);
+    QMenu* colorMenu = menu.addMenu(QStringLiteral("Color"));
+    addColorRow(colorMenu, colores, {}, QString(), [this](int i) { seleccionar_color(i); });
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("Close widget"));
+    connect(close, &QAction::triggered, this, &BaseWidget::cerrar_animado);
+    const QPoint at = btn_menu ? btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()) : mapToGlobal(QPoint(0, 0));
+    Dialogs::current().execMenu(menu, at);
+}
+
+void BaseWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    resize_direction = framegeom::cornerAt(pos, size(), resize_handle_size);
+    resizing = !resize_direction.isEmpty();
+    dragging = !resizing;
+    if (dragging)
+        offset = pos;
+    press_global = event->globalPosition().toPoint();
+    press_geometry = geometry();
+    refreshMarkers();
+    bring_to_front();
+    event->accept();
+    QFrame::mousePressEvent(event);
+    event->accept();
+}
+
+void BaseWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    try {
+        if (resizing) {
+            const QPoint delta = event->globalPosition().toPoint() - press_global;
+            setGeometry(framegeom::resizedGeometry(press_geometry, resize_direction, delta, minimumResize()));
+            update_handles();
+            if (board())
+                board()->guardar_notas();
+        } else if (dragging && (event->buttons() & Qt::LeftButton)) {
+            move(mapToParent(event->position().toPoint() - offset));
+            if (board())
+                board()->guardar_notas();
+        } else {
+            const QPoint pos = event->position().toPoint();
+            Qt::CursorShape shape = Qt::ArrowCursor;
+            for (auto it = resize_handles.cbegin(); it != resize_handles.cend(); ++it) {
+                if (it.value().contains(pos)) {
+                    const bool falling = it.key() == QLatin1String("top-left") ||
+                                         it.key() == QLatin1String("bottom-right");
+                    shape = falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+                    break;
+                }
+            }
+            setCursor(shape);
+        }
+        event->accept();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error en mouseMoveEvent: %1").arg(QString::fromUtf8(e.what())));
+        event->ignore();
+    }
+}
+
+void BaseWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    dragging = false;
+    resizing = false;
+    setCursor(Qt::ArrowCursor);
+    refreshMarkers();
+    if (board())
+        board()->guardar_notas();
+    event->accept();
+}
+
+void BaseWidget::enterEvent(QEnterEvent* event)
+{
+    QFrame::enterEvent(event);
+    refreshMarkers();
+}
+
+void BaseWidget::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    refreshMarkers();
+}
+
+void BaseWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fondo->setGeometry(rect());
+    fondo->lower();
+    markers->syncToItem();
+    update_handles();
+}
+
+void BaseWidget::refreshMarkers()
+{
+    markers->setActive(underMouse() || resizing);
+}
+
+QString BaseWidget::closeErrorText() const
+{
+    return QStringLiteral("Error al cerrar widget: %1");
+}
+
+QString BaseWidget::removeErrorText() const
+{
+    return QStringLiteral("Error eliminando widget: %1");
+}

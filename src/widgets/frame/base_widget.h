@@ -1,0 +1,81 @@
+#pragma once
+
+#include "widgets/frame/board_item.h"
+#include "widgets/frame/frame_geometry.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+class CornerMarkers;
+class QLineEdit;
+class QPushButton;
+
+// The common frame of every widget kind but the note: a coloured rounded background, dragging by any free
+// spot, resizing by the four corners, corner markers while hovered, the widget menu (colour row and
+// "Close widget") and the animated close. A kind builds its content on `fondo`, provides `btn_menu` and
+// `to_dict()`, and finishes its constructor with finishConstruction().
+class BaseWidget : public BoardItem {
+    Q_OBJECT
+public:
+    static const QStringList kPalette;
+    static constexpr int kPressZone = 15;
+    static constexpr int kHoverZone = 20;
+    static constexpr int kMinSize = 150;
+
+    BaseWidget(BoardInterface* board, const Record& record);
+
+    // Applies colores[color_index] to the background.
+    virtual void cambiar_color();
+    // The user's choice from the palette: applies it and saves.
+    virtual void seleccionar_color(int index);
+    virtual void mostrar_menu();
+    void update_handles();
+
+    int colorIndex() const { return color_index; }
+    QWidget* background() const { return fondo; }
+    const QMap<QString, QRect>& resizeHandles() const { return resize_handles; }
+    bool isDragging() const { return dragging; }
+    bool isResizing() const { return resizing; }
+    QString resizeDirection() const { return resize_direction; }
+
+
+protected:
+    // "x", "y", "w", "h", "title", "type", "color": the record keys every framed widget starts with.
+    Record baseRecord(const QString& type, const QString& title) const;
+    // Takes "x", "y", "w", "h" from the record (required integers).
+    void applyRecordGeometry(const Record& record);
+    // Shows the widget and starts its appear animation.
+    void finishConstruction();
+    // Adds the kind's own entries at the top of the widget menu; the colour row and "Close widget" follow.
+    virtual void addMenuEntries(QMenu* menu);
+    // The smallest size a corner resize may leave (kinds with larger minimums override).
+    virtual QSize minimumResize() const { return QSize(kMinSize, kMinSize); }
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QString closeErrorText() const override;
+    QString removeErrorText() const override;
+
+    void refreshMarkers();
+
+    QStringList colores;
+    int color_index = 0;
+    QWidget* fondo = nullptr;
+    QLineEdit* title_edit = nullptr;
+    QPushButton* btn_menu = nullptr;
+    bool dragging = false;
+    bool resizing = false;
+    QString resize_direction;
+    int resize_handle_size = kPressZone;
+    QPoint offset;
+    QPoint press_global;
+    QRect press_geometry;
+    QMap<QString, QRect> resize_handles;
+    CornerMarkers* markers = nullptr;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class AppPaths;
+class BoardItem;
+class QWidget;
+
+// What widgets, templates and menus may use of the board. The board window implements it; tests use a small
+// fake. The fields are the board's own state, read and written directly as the widgets need.
+class BoardInterface {
+public:
+    virtual ~BoardInterface() = default;
+
+    // Every widget on the board; the list order is the stacking order (last on top) and the board file's order.
+    QList<BoardItem*> notas;
+    // The see-through work area, in board coordinates.
+    QRect cuadro;
+    // Alpha of the work area's corner dots.
+    int opacidad = 255;
+    // Hue stored with the board and set by templates.
+    int color_hue = 0;
+    // Key of the current layout template; empty when none is current.
+    QString current_template;
+    bool transparent_mode = false;
+
+    // The board as a widget: the parent of every board item.
+    virtual QWidget* boardWidget() = 0;
+    virtual const AppPaths& paths() const = 0;
+
+    // Writes the whole board file (throttled by the save guard).
+    virtual void guardar_notas() = 0;
+    // Raises every widget of `notas` in list order.
+    virtual void update_note_stacking() = 0;
+    // Repaints the board and every widget.
+    virtual void refrescar_transparencia() = 0;
+    virtual void show_message(const QString& message) = 0;
+    virtual void show_notification(const QString& message, int timeout = 2000) = 0;
+
+    // Builds (but does not list) the widget of a record; falls back to a note.
+    virtual BoardItem* crear_widget_desde_datos(const Record& record) = 0;
+    virtual BoardItem* agregar_nota() = 0;
+    virtual void agregar_widget(const QString& type) = 0;
+};

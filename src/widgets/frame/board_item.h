@@ -1,0 +1,55 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class BoardInterface;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
+// Everything the board holds in `notas`: a framed child of the board that can describe itself as a record,
+// come to the front, fade in and fade out for good.
+class BoardItem : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kFadeMs = 300;
+
+    explicit BoardItem(BoardInterface* board);
+    ~BoardItem() override;
+
+    BoardInterface* board() const { return board_; }
+
+    // The widget record written to the board file.
+    virtual Record to_dict() const = 0;
+    // Raises the item, moves it to the end of the board's list, restacks and saves.
+    virtual void bring_to_front();
+    // Fades in over 300 ms.
+    virtual void aparecer_anim();
+    // Fades out over 300 ms, then removes the item for good.
+    virtual void cerrar_animado();
+    // Hides a formatting toolbar; only notes have one.
+    virtual void hide_toolbar() {}
+
+    // Removes the item from the board's list, saves and schedules its deletion.
+    void _eliminar_permanentemente();
+
+    bool isClosing() const { return closing_; }
+
+    // Run-time template flags, never saved.
+    bool _created_by_template = false;
+    bool _user_created = false;
+
+protected:
+    // Texts of the diagnostics, which differ between notes and framed widgets.
+    virtual QString closeErrorText() const = 0;
+    virtual QString removeErrorText() const = 0;
+
+private:
+    QGraphicsOpacityEffect* ensureOpacityEffect();
+
+    BoardInterface* board_;
+    QPointer<QPropertyAnimation> fade_;
+    bool closing_ = false;
+};

@@ -1,0 +1,40 @@
+#include "widgets/note/note_record.h"
+
+#include "widgets/note/color_functions.h"
+
+NoteRecord NoteRecord::parse(const Record& record)
+{
+    NoteRecord note;
+    if (record.is_null() || (record.is_object() && record.empty()))
+        return note;
+    if (!record.is_object())
+        throw RecordError("the note record is not an object");
+
+    note.geometry = QRect(rec::requireInt(record, "x"), rec::requireInt(record, "y"), rec::requireInt(record, "w"),
+                          rec::requireInt(record, "h"));
+    note.title = rec::optionalString(record, "title").value_or(QStringLiteral("Note"));
+    note.content = rec::optionalString(record, "content").value_or(QString());
+
+    if (const auto function = rec::optionalString(record, "color_function")) {
+        note.colorFunction = colorfn::indexOf(*function) >= 0 ? *function : QStringLiteral("todo");
+    } else if (const auto index = rec::optionalInt(record, "color")) {
+        const int count = static_cast<int>(colorfn::all().size());
+        note.colorFunction = colorfn::all().at(((*index % count) + count) % count).key;
+    }
+    return note;
+}
+
+Record NoteRecord::build(const QRect& geometry, const QString& title, const QString& content,
+                         const QString& colorFunction)
+{
+    Record r = Record::object();
+    r["x"] = geometry.x();
+    r["y"] = geometry.y();
+    r["w"] = geometry.width();
+    r["h"] = geometry.height();
+    r["title"] = rec::fromQString(title);
+    r["content"] = rec::fromQString(content);
+    r["color_function"] = rec::fromQString(colorFunction);
+    r["color"] = colorfn::indexOf(colorFunction);
+    return r;
+}

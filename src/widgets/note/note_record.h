@@ -1,0 +1,24 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QRect>
+#include <QString>
+#include <optional>
+
+// A note's record read into plain values, and written back. No widget code.
+struct NoteRecord {
+    std::optional<QRect> geometry; // absent for a fresh note
+    QString title = QStringLiteral("Note");
+    QString content;                              // rich-text HTML
+    QString colorFunction = QStringLiteral("todo"); // always one of the eight keys
+
+    // Reads a record. An absent (null) or empty record is a fresh note. Throws RecordError when "x", "y", "w"
+    // or "h" is missing or not an integer, or a value has the wrong type. "color_function" wins over "color"
+    // (an index taken modulo 8); an unknown function is read as "todo", so the note can be written back.
+    static NoteRecord parse(const Record& record);
+
+    // "x", "y", "w", "h", "title", "content", "color_function", "color": exactly these, in this order.
+    static Record build(const QRect& geometry, const QString& title, const QString& content,
+                        const QString& colorFunction);
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "widgets/frame/board_item.h"
+#include "widgets/note/note_record.h"
+
+#include <QMap>
+
+class CornerMarkers;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+
+// The rich-text sticky note: a title, a menu button and an editor on a panel coloured by the note's colour
+// function. It carries its own frame logic (corner resize, drag, corner markers, fades).
+class NoteWidget : public BoardItem {
+    Q_OBJECT
+public:
+    static constexpr int MIN_WIDTH = 100;
+    static constexpr int MIN_HEIGHT = 80;
+    static constexpr int DEFAULT_WIDTH = 220;
+    static constexpr int DEFAULT_HEIGHT = 180;
+    static constexpr int RESIZE_HANDLE_SIZE = 15;
+    static constexpr int IMAGE_HANDLE_SIZE = 20;
+    static constexpr int MAX_IMAGE_WIDTH = 400;
+    static constexpr int MAX_IMAGE_HEIGHT = 300;
+    static constexpr int SAVE_DELAY_MS = 500;
+
+    // A null or empty record gives a fresh note. Throws RecordError for a record that cannot be read.
+    explicit NoteWidget(BoardInterface* board, const Record& record = Record());
+
+    Record to_dict() const override;
+    void hide_toolbar() override;
+
+    bool apply_functional_color(const QString& key = QString());
+    void update_title_with_function();
+    void auto_detect_function();
+    void seleccionar_color_funcional(const QString& key);
+    void schedule_save();
+    void set_default_font_size(int pointSize);
+    void update_handles();
+    void mostrar_menu();
+    void abrir_archivo();
+    void guardar_como();
+
+    QString currentColorFunction() const { return current_color_function; }
+    QLineEdit* titleEdit() const { return title_edit; }
+    QTextEdit* editor() const { return text; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QWidget* background() const { return fondo; }
+    QTimer* saveTimer() const { return save_timer; }
+    bool isDragging() const { return dragging; }
+    bool isResizing() const { return resizing; }
+    const QMap<QString, QRect>& resizeHandles() const { return resize_handles; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QString closeErrorText() const override;
+    QString removeErrorText() const override;
+
+private:
+    NoteWidget(BoardInterface* board, const NoteRecord& data);
+    void buildUi(const NoteRecord& data);
+    void onEdited();
+    void refreshMarkers();
+
+    QString current_color_function;
+    QWidget* fondo = nullptr;
+    QLineEdit* title_edit = nullptr;
+    QPushButton* btn_menu = nullptr;
+    QToolBar* format_toolbar = nullptr;
+    QTextEdit* text = nullptr;
+    CornerMarkers* markers = nullptr;
+    QTimer* save_timer = nullptr;
+
+    bool dragging = false;
+    bool resizing = false;
+    QString resize_direction;
+    QPoint offset;
+    QPoint drag_start_pos;
+    QRect drag_start_geometry;
+    QMap<QString, QRect> resize_handles;
+
+    // The editor's HTML export is the costly part of a save; it is exported again only after a change.
+    mutable QString cached_html;
+    mutable bool html_stale = true;
+};

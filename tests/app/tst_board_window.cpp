@@ -1,0 +1,211 @@
+#include "board_fixture.h"
+#include "log_capture.h"
+#include "scripted_dialogs.h"
+
+#include "widgets/frame/board_item.h"
+#include "widgets/note/note_widget.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+QImage render(QWidget& board)
+{
+    QImage image(board.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    board.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+void click(QWidget& target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(pos), QPointF(target.mapToGlobal(pos)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &event);
+}
+} // namespace
+
+class TestBoardWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { dialogs_ = new ScriptedDialogs; }
+    void cleanup() { delete dialogs_; }
+    void startsMaximisedWithCentredArea();
+    void paintsOutsideOpaqueAndInsideClear_data();
+    void paintsOutsideOpaqueAndInsideClear();
+    void dragResizesAreaAndReleaseSaves();
+    void shortcutsAddSaveResetAndClose();
+    void resetPlacesDefaultNotes();
+    void newNoteFallsBackAroundTheArea();
+    void notificationsReuseOneLabel();
+    void pressOnBoardHidesToolbars();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+};
+
+void TestBoardWindow::startsMaximisedWithCentredArea()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.cuadro, QRect(324, 197, 792, 481));
+    QCOMPARE(board.opacidad, 255);
+    QCOMPARE(board.windowTitle(), QStringLiteral("Velmora"));
+    QVERIFY(board.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(board.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(board.size(), QSize(1440, 875));
+    // An empty board gets the three example notes.
+    QCOMPARE(board.notas.size(), 3);
+}
+
+void TestBoardWindow::paintsOutsideOpaqueAndInsideClear_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<int>("dotAlpha");
+    QTest::addColumn<int>("outsideAlpha");
+    QTest::newRow("normal mode") << false << 255 << 255;
+    QTest::newRow("transparent mode") << true << 255 << 25;
+    QTest::newRow("invisible dots") << false << 0 << 255;
+}
+
+void TestBoardWindow::paintsOutsideOpaqueAndInsideClear()
+{
+    QFETCH(bool, transparent);
+    QFETCH(int, dotAlpha);
+    QFETCH(int, outsideAlpha);
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    for (BoardItem* item : board.notas)
+        item->hide();
+    board.transparent_mode = transparent;
+    board.opacidad = dotAlpha;
+    const QImage image = render(board);
+    const QRect a = board.cuadro;
+
+    const QColor outside = image.pixelColor(5, 860);
+    QCOMPARE(outside.alpha(), outsideAlpha);
+    QCOMPARE(outside.red(), 255);
+    QCOMPARE(image.pixelColor(a.center()).alpha(), 0);
+    // A pixel of the top-left dot that the outline does not touch.
+    QCOMPARE(image.pixelColor(a.left() + 2, a.top() + 2).alpha(), dotAlpha);
+    // The outline stays whatever the dots do.
+    QVERIFY(image.pixelColor(a.center().x(), a.top()).alpha() > 0);
+    QVERIFY(image.pixelColor(a.center().x(), a.top()).alpha() <= 100);
+}
+
+void TestBoardWindow::dragResizesAreaAndReleaseSaves()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QTest::qWait(150);
+    QFile::remove(f.paths.boardFile());
+
+    click(board, QEvent::MouseButtonPress, QPoint(324, 437), Qt::LeftButton);
+    QCOMPARE(board.resizeDirection(), QStringLiteral("izq"));
+    click(board, QEvent::MouseMove, QPoint(300, 437), Qt::LeftButton);
+    QCOMPARE(board.cuadro, QRect(QPoint(313, 197), QPoint(1128, 677)));
+    click(board, QEvent::MouseButtonRelease, QPoint(300, 437), Qt::NoButton);
+    QVERIFY(!board.isResizingArea());
+    QCOMPARE(f.boardDocument()["cuadro"]["w"].get<int>(), 816);
+
+    // A release without any resize still writes the board file.
+    QTest::qWait(150);
+    QFile::remove(f.paths.boardFile());
+    click(board, QEvent::MouseButtonPress, QPoint(700, 400), Qt::LeftButton);
+    QVERIFY(!board.isResizingArea());
+    click(board, QEvent::MouseButtonRelease, QPoint(700, 400), Qt::NoButton);
+    QVERIFY(QFile::exists(f.paths.boardFile()));
+}
+
+void TestBoardWindow::shortcutsAddSaveResetAndClose()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&board));
+    QTest::qWait(150);
+
+    QTest::keyClick(&board, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(board.notas.size(), 4);
+
+    QTest::qWait(150);
+    QFile::remove(f.paths.boardFile());
+    QTest::keyClick(&board, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(f.paths.boardFile()));
+
+    QTest::keyClick(&board, Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(board.notas.size(), 3);
+
+    QTest::keyClick(&board, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!board.isVisible());
+    QVERIFY(QFile::exists(f.paths.windowStateFile()));
+}
+
+void TestBoardWindow::resetPlacesDefaultNotes()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.reset_notas();
+    QCOMPARE(board.cuadro, QRect(144, 87, 1152, 700));
+    QCOMPARE(board.opacidad, 200);
+    QTRY_COMPARE(board.notas.size(), 3);
+    QList<QPoint> positions;
+    QStringList titles;
+    for (BoardItem* item : board.notas) {
+        positions << item->pos();
+        titles << static_cast<NoteWidget*>(item)->titleEdit()->text();
+    }
+    QCOMPARE(positions, QList<QPoint>({{194, 10}, {10, 137}, {1305, 137}}));
+    QCOMPARE(titles, QStringList({"📝 Main Notes", "💡 Tasks", "✅ Ideas"}));
+    QTRY_VERIFY(QFile::exists(f.paths.boardFile()));
+    QTRY_COMPARE(f.boardDocument()["notas"].size(), size_t(3));
+}
+
+void TestBoardWindow::newNoteFallsBackAroundTheArea()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    auto* first = static_cast<NoteWidget*>(board.agregar_nota());
+    QCOMPARE(first->titleEdit()->text(), QStringLiteral("📝 Note"));
+    QCOMPARE(first->size(), QSize(220, 180));
+    QVERIFY(first->_user_created);
+    QCOMPARE(board.notas.last(), first);
+}
+
+void TestBoardWindow::notificationsReuseOneLabel()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.show_notification(QStringLiteral("first"), 200);
+    QLabel* label = board.notificationLabel();
+    QTest::qWait(100);
+    board.show_notification(QStringLiteral("second"), 2000);
+    QCOMPARE(board.notificationLabel(), label);
+    QCOMPARE(label->text(), QStringLiteral("second"));
+    QCOMPARE(label->pos().y(), 50);
+    // The first call's timer still hides the label.
+    QTRY_VERIFY_WITH_TIMEOUT(!label->isVisible(), 1000);
+
+    board.show_message(QStringLiteral("bottom"));
+    const auto labels = board.findChildren<QLabel*>();
+    const auto it = std::find_if(labels.begin(), labels.end(),
+                                 [](QLabel* l) { return l->text() == QLatin1String("bottom"); });
+    QVERIFY(it != labels.end());
+    QCOMPARE((*it)->geometry().bottom(), board.height() - 11);
+}
+
+void TestBoardWindow::pressOnBoardHidesToolbars()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    LogCapture log;
+    click(board, QEvent::MouseButtonPress, QPoint(700, 400), Qt::LeftButton);
+    click(board, QEvent::MouseButtonRelease, QPoint(700, 400), Qt::NoButton);
+    QVERIFY(!log.contains(QStringLiteral("Error in eventFilter")));
+}
+
+QTEST_MAIN(TestBoardWindow)
+#include "tst_board_window.moc"

@@ -1,0 +1,155 @@
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestJsonFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void refusesDeepNesting_data();
+    void refusesDeepNesting();
+    void rejectsBrokenJson_data();
+    void rejectsBrokenJson();
+    void writesNonAsciiRawWithIndent();
+    void keepsKeyOrder();
+    void atomicWriteReplacesAndReportsFailure();
+    void backupKeepsPreviousGenerationAndTimes();
+    void backupSurvivesRewriteOfTheBoardFile();
+    void damagedFileIsKeptBeside();
+};
+
+void TestJsonFile::refusesDeepNesting_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("at the limit") << jsonfile::kMaxDepth << true;
+    QTest::newRow("one deeper") << jsonfile::kMaxDepth + 1 << false;
+    QTest::newRow("very deep") << 100000 << false;
+}
+
+void TestJsonFile::refusesDeepNesting()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, accepted);
+    const QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']');
+    if (accepted)
+        QCOMPARE(jsonfile::parse(text).is_array(), true);
+    else
+        QVERIFY_THROWS_EXCEPTION(jsonfile::JsonFileError, jsonfile::parse(text));
+}
+
+void TestJsonFile::rejectsBrokenJson_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("truncated") << QByteArray("{\"notas\": [");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("invalid utf-8") << QByteArray("{\"t\": \"\xff\xfe\"}");
+    QTest::newRow("brackets inside strings do not count") << QByteArray("{\"t\": \"[[[[\"");
+}
+
+void TestJsonFile::rejectsBrokenJson()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(jsonfile::JsonFileError, jsonfile::parse(bytes));
+}
+
+void TestJsonFile::writesNonAsciiRawWithIndent()
+{
+    Record r = Record::object();
+    r["title"] = "Café 📝";
+    const QByteArray bytes = jsonfile::dump(r, 4);
+    QCOMPARE(bytes, QByteArray("{\n    \"title\": \"Café 📝\"\n}"));
+}
+
+void TestJsonFile::keepsKeyOrder()
+{
+    const Record doc = boardfile::buildDocument(Record::array(), {QRect(1, 2, 3, 4), 9, 5, QStringLiteral("top"), true});
+    QStringList keys;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    QCOMPARE(keys, QStringList({"notas", "cuadro", "opacidad", "color_hue", "current_template", "template_modified",
+                                "original_template"}));
+    QCOMPARE(QString::fromUtf8(jsonfile::dump(doc["cuadro"], -1)), QStringLiteral(R"({"x":1,"y":2,"w":3,"h":4})"));
+
+    const Record noTemplate = boardfile::buildDocument(Record::array(), {QRect(), 255, 0, QString(), false});
+    QCOMPARE(noTemplate.size(), size_t(4));
+}
+
+void TestJsonFile::atomicWriteReplacesAndReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("board.json"));
+    QVERIFY(jsonfile::writeAtomic(path, "first"));
+    QVERIFY(jsonfile::writeAtomic(path, "second"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("second"));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"board.json"}));
+
+    // A folder that cannot be created is reported, not ignored.
+    jsonfile::writeAtomic(dir.filePath(QStringLiteral("blocker")), "x");
+    QString error;
+    QVERIFY(!jsonfile::writeAtomic(dir.filePath(QStringLiteral("blocker/board.json")), "y", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestJsonFile::backupKeepsPreviousGenerationAndTimes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json"));
+    const QString backup = path + QStringLiteral(".backup");
+    QVERIFY(jsonfile::writeAtomic(path, "one"));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QString error;
+    QVERIFY2(boardfile::takeBackup(path, backup, &error), qPrintable(error));
+    QVERIFY(jsonfile::writeAtomic(path, "two"));
+
+    QFile b(backup);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("one"));
+    QCOMPARE(QFileInfo(backup).lastModified().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+}
+
+void TestJsonFile::backupSurvivesRewriteOfTheBoardFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json"));
+    const QString backup = path + QStringLiteral(".backup");
+    for (const char* generation : {"g1", "g2", "g3"}) {
+        if (QFile::exists(path))
+            QVERIFY(boardfile::takeBackup(path, backup, nullptr));
+        QVERIFY(jsonfile::writeAtomic(path, generation));
+    }
+    QFile b(backup);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), QByteArray("g2"));
+    QVERIFY(!QFile::exists(backup + QStringLiteral(".new")));
+}
+
+void TestJsonFile::damagedFileIsKeptBeside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json"));
+    QVERIFY(jsonfile::writeAtomic(path, "{broken"));
+    const QString kept = boardfile::keepDamagedFile(path);
+    QVERIFY(kept.startsWith(path + QStringLiteral(".damaged-")));
+    const QString second = boardfile::keepDamagedFile(path);
+    QVERIFY(second != kept);
+    QFile f(kept);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("{broken"));
+}
+
+QTEST_GUILESS_MAIN(TestJsonFile)
+#include "tst_json_file.moc"

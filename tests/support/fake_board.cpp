@@ -1,0 +1,33 @@
+#include "fake_board.h"
+
+#include "widgets/frame/board_item.h"
+
+FakeBoard::FakeBoard(const QString& folder)
+    : paths_(folder, folder)
+{
+    resize(1440, 875);
+    cuadro = QRect(324, 197, 792, 481);
+}
+
+FakeBoard::~FakeBoard()
+{
+    const QList<BoardItem*> items = findChildren<BoardItem*>(Qt::FindDirectChildrenOnly);
+    notas.clear();
+    qDeleteAll(items);
+}
+
+void FakeBoard::update_note_stacking()
+{
+    for (BoardItem* item : std::as_const(notas))
+        item->raise();
+}
+
+BoardItem* FakeBoard::crear_widget_desde_datos(const Record&)
+{
+    return nullptr;
+}
+
+BoardItem* FakeBoard::agregar_nota()
+{
+    return nullptr;
+}

@@ -1,0 +1,259 @@
+#include "fake_board.h"
+#include "scripted_dialogs.h"
+
+#include "widgets/note/note_widget.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+Record noteRecord(int x, int y, int w, int h)
+{
+    Record r = Record::object();
+    r["x"] = x;
+    r["y"] = y;
+    r["w"] = w;
+    r["h"] = h;
+    r["title"] = "Note";
+    r["content"] = "";
+    r["color"] = 0;
+    return r;
+}
+
+void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons)
+{
+    const QPoint global = target->mapToGlobal(QPoint(0, 0)) + local + delta;
+    QMouseEvent event(type, QPointF(local + delta), QPointF(global),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QString background(NoteWidget& note)
+{
+    return note.background()->styleSheet();
+}
+} // namespace
+
+class TestNoteWidget : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void freshNoteLooksAsTodo();
+    void keywordsDriveTheFunctionAndTitle();
+    void explicitChoiceSavesAndYieldsToKeywords();
+    void typingSavesAfterQuietPeriod();
+    void cornerResizeClamps_data();
+    void cornerResizeClamps();
+    void dragMovesAndSaves();
+    void pressOnTitleNeitherDragsNorResizes();
+    void closeWaitsForTheFade();
+    void menuChoosesFunctionAndFontSize();
+    void recordRoundTrip();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+    FakeBoard* board_ = nullptr;
+};
+
+void TestNoteWidget::init()
+{
+    dialogs_ = new ScriptedDialogs;
+    dir_ = new QTemporaryDir;
+    board_ = new FakeBoard(dir_->path());
+    board_->show();
+}
+
+void TestNoteWidget::cleanup()
+{
+    delete board_;
+    delete dir_;
+    delete dialogs_;
+}
+
+void TestNoteWidget::freshNoteLooksAsTodo()
+{
+    NoteWidget note(board_, noteRecord(10, 20, 220, 180));
+    QCOMPARE(note.titleEdit()->text(), QStringLiteral("📝 Note"));
+    QVERIFY(background(note).contains(QLatin1String("#ffffcc")));
+    QCOMPARE(note.geometry(), QRect(10, 20, 220, 180));
+    // Construction itself neither saves nor detects.
+    QVERIFY(!note.saveTimer()->isActive());
+
+    NoteWidget defaults(board_);
+    QCOMPARE(defaults.geometry(), QRect(200, 150, 220, 180));
+}
+
+void TestNoteWidget::keywordsDriveTheFunctionAndTitle()
+{
+    NoteWidget note(board_, noteRecord(0, 0, 220, 180));
+    note.editor()->setPlainText(QStringLiteral("llamar urgente"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("urgent"));
+    QVERIFY(background(note).contains(QLatin1String("#ff9999")));
+    QCOMPARE(note.titleEdit()->text(), QStringLiteral("🚨 Note"));
+
+    note.editor()->setPlainText(QStringLiteral("llamar"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("todo"));
+    QCOMPARE(note.titleEdit()->text(), QStringLiteral("📝 Note"));
+
+    // A done title holds until an earlier function's keyword appears.
+    note.titleEdit()->setText(QStringLiteral("✅ Report"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("done"));
+    note.editor()->setPlainText(QStringLiteral("asap"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("urgent"));
+    QCOMPARE(note.titleEdit()->text(), QStringLiteral("🚨 Report"));
+}
+
+void TestNoteWidget::explicitChoiceSavesAndYieldsToKeywords()
+{
+    NoteWidget note(board_, noteRecord(0, 0, 220, 180));
+    const int before = board_->saves;
+    note.seleccionar_color_funcional(QStringLiteral("urgent"));
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(note.titleEdit()->text(), QStringLiteral("🚨 Note"));
+    note.editor()->setPlainText(QStringLiteral("plain"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("todo"));
+
+    // Information's emoji is one of its own keywords: once in the title, the choice holds.
+    note.seleccionar_color_funcional(QStringLiteral("info"));
+    note.editor()->setPlainText(QStringLiteral("plain"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("info"));
+
+    note.seleccionar_color_funcional(QStringLiteral("neutral"));
+    note.editor()->setPlainText(QStringLiteral("plain again"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("neutral"));
+    QVERIFY(!note.apply_functional_color(QStringLiteral("purple")));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("neutral"));
+}
+
+void TestNoteWidget::typingSavesAfterQuietPeriod()
+{
+    NoteWidget note(board_, noteRecord(0, 0, 220, 180));
+    const int before = board_->saves;
+    note.editor()->setPlainText(QStringLiteral("a"));
+    QTest::qWait(200);
+    note.editor()->setPlainText(QStringLiteral("ab"));
+    QCOMPARE(board_->saves, before);
+    QVERIFY(note.saveTimer()->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(board_->saves, before + 1, 1000);
+}
+
+void TestNoteWidget::cornerResizeClamps_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("top-left far right stops 100 px from the right edge")
+        << QPoint(3, 3) << QPoint(500, 500) << QRect(219, 199, 101, 81);
+    QTest::newRow("bottom-right grows") << QPoint(218, 178) << QPoint(40, 20) << QRect(100, 100, 260, 200);
+    QTest::newRow("bottom-right shrinks to the clamp") << QPoint(218, 178) << QPoint(-400, -400)
+                                                       << QRect(100, 100, 101, 81);
+}
+
+void TestNoteWidget::cornerResizeClamps()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, delta);
+    QFETCH(QRect, expected);
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
+    mouse(note, QEvent::MouseButtonPress, press, {}, Qt::LeftButton);
+    QVERIFY(note->isResizing());
+    const int before = board_->saves;
+    mouse(note, QEvent::MouseMove, press, delta, Qt::LeftButton);
+    QCOMPARE(note->geometry(), expected);
+    QCOMPARE(board_->saves, before + 1);
+    mouse(note, QEvent::MouseButtonRelease, press, delta, Qt::NoButton);
+    QVERIFY(!note->isResizing());
+    QCOMPARE(note->resizeHandles().value(QStringLiteral("bottom-right")).topLeft(),
+             QPoint(expected.width() - 15, expected.height() - 15));
+}
+
+void TestNoteWidget::dragMovesAndSaves()
+{
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
+    // The margin beside the title row belongs to the note's own frame.
+    const QPoint grab(110, 4);
+    mouse(note, QEvent::MouseButtonPress, grab, {}, Qt::LeftButton);
+    QVERIFY(note->isDragging());
+    mouse(note, QEvent::MouseMove, grab, QPoint(30, -20), Qt::LeftButton);
+    QCOMPARE(note->pos(), QPoint(130, 80));
+    mouse(note, QEvent::MouseButtonRelease, grab, QPoint(30, -20), Qt::NoButton);
+    QVERIFY(!note->isDragging());
+}
+
+void TestNoteWidget::pressOnTitleNeitherDragsNorResizes()
+{
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
+    QTest::mouseClick(note->titleEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    QTest::mouseClick(note->menuButton(), Qt::LeftButton);
+    QVERIFY(!note->isDragging());
+    QVERIFY(!note->isResizing());
+    QCOMPARE(note->geometry(), QRect(100, 100, 220, 180));
+}
+
+void TestNoteWidget::closeWaitsForTheFade()
+{
+    auto* first = board_->adopt(new NoteWidget(board_, noteRecord(0, 0, 220, 180)));
+    QPointer<NoteWidget> closing = board_->adopt(new NoteWidget(board_, noteRecord(10, 0, 220, 180)));
+    auto* last = board_->adopt(new NoteWidget(board_, noteRecord(20, 0, 220, 180)));
+    const int before = board_->saves;
+    closing->cerrar_animado();
+    QTest::qWait(150);
+    QVERIFY(board_->notas.contains(closing.data()));
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 2000);
+    QCOMPARE(board_->notas, QList<BoardItem*>({first, last}));
+    QCOMPARE(board_->saves, before + 1);
+}
+
+void TestNoteWidget::menuChoosesFunctionAndFontSize()
+{
+    ScriptedDialogs& dialogs = *dialogs_;
+    NoteWidget note(board_, noteRecord(0, 0, 220, 180));
+    note.editor()->setPlainText(QStringLiteral("word"));
+
+    dialogs.onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("🎨 Functional Color"), QStringLiteral("❓ Question")});
+    };
+    note.mostrar_menu();
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("question"));
+    QCOMPARE(dialogs.lastText(),
+             QStringLiteral("🎨 Functional Color|Color Palette|Format|-|Open file...|Save as...|-|Close note"));
+
+    dialogs.onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Format"), QStringLiteral("Font"),
+                                                    QStringLiteral("Large")});
+    };
+    note.mostrar_menu();
+    QTextCursor cursor(note.editor()->document());
+    cursor.setPosition(2);
+    QCOMPARE(cursor.charFormat().fontPointSize(), 16.0);
+}
+
+void TestNoteWidget::recordRoundTrip()
+{
+    NoteWidget note(board_, noteRecord(7, 8, 230, 190));
+    note.editor()->setHtml(QStringLiteral("<b>bold</b> ñ"));
+    note.seleccionar_color_funcional(QStringLiteral("personal"));
+    const Record saved = note.to_dict();
+    QVERIFY(!saved.contains("type"));
+    NoteWidget copy(board_, saved);
+    QCOMPARE(copy.geometry(), QRect(7, 8, 230, 190));
+    QCOMPARE(copy.currentColorFunction(), QStringLiteral("personal"));
+    QCOMPARE(copy.editor()->toPlainText(), QStringLiteral("bold ñ"));
+    QVERIFY(copy.to_dict()["title"] == saved["title"]);
+
+    // The cached export follows later edits.
+    note.editor()->setPlainText(QStringLiteral("changed"));
+    QVERIFY(QString::fromStdString(note.to_dict()["content"].get<std::string>()).contains(QLatin1String("changed")));
+}
+
+QTEST_MAIN(TestNoteWidget)
+#include "tst_note_widget.moc"
