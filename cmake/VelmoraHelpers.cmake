@@ -50,3 +50,32 @@ function(velmora_add_test name)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# velmora_add_benchmark(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark executable; built with the plain build, run by hand (see bench/README.md).
+function(velmora_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()
+
+# velmora_add_fuzzer(<name> SOURCES ... CORPUS <seed folder> [SECONDS n] [LIBS ...])
+# A libFuzzer target (sanitizer build only), registered with CTest to run for a bounded time on a copy of its
+# seeds; a crash, a hang (over 10 s for one input) or a sanitizer report fails the test.
+function(velmora_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 60)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzzer.sh $<TARGET_FILE:${name}> ${ARG_SECONDS}
+                   ${ARG_CORPUS} ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
