@@ -76,7 +76,6 @@ void BoardStorage::guardar_notas(bool force)
             const QByteArray bytes = jsonfile::dump(boardfile::buildDocument(std::move(records), fields), 4);
 
             const QString path = paths_.boardFile();
-            QDir().mkpath(QFileInfo(path).absolutePath());
             if (QFileInfo::exists(path)) {
                 QString error;
                 if (!boardfile::takeBackup(path, paths_.boardBackupFile(), &error))
@@ -85,7 +84,6 @@ void BoardStorage::guardar_notas(bool force)
             QString error;
             if (!jsonfile::writeAtomic(path, bytes, &error))
                 throw SaveError(rec::fromQString(error));
-            damagedCopy_.clear();
             logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
         }
     } catch (const std::exception& e) {

@@ -1,0 +1,391 @@
+#include "board_fixture.h"
+#include "log_capture.h"
+#include "scripted_dialogs.h"
+
+#include "app/board_storage.h"
+#include "app/widget_catalogue.h"
+#include "widgets/frame/board_item.h"
+#include "widgets/note/note_widget.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+QByteArray noteJson(int x, const char* extra = "")
+{
+    return QStringLiteral(R"({"x": %1, "y": 20, "w": 220, "h": 180, "title": "T%1", "content": "c"%2})")
+        .arg(x)
+        .arg(QString::fromUtf8(extra))
+        .toUtf8();
+}
+
+QStringList exampleTitles(const VentanaTransparente& board)
+{
+    QStringList titles;
+    for (BoardItem* item : board.notas)
+        titles << static_cast<NoteWidget*>(item)->titleEdit()->text();
+    return titles;
+}
+} // namespace
+
+class TestBoardStorage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { dialogs_ = new ScriptedDialogs; }
+    void cleanup() { delete dialogs_; }
+
+    void roundTripKeepsOrderAndBoardFields();
+    void writesDocumentInItsFormat();
+    void guardDropsSavesWithin100ms();
+    void emptyBoardLeavesFileAlone();
+    void backupHoldsPreviousGeneration();
+    void missingOpacidadMeans200();
+    void unknownTypeLoadsAsNote();
+    void brokenFilesGiveExampleNotes_data();
+    void brokenFilesGiveExampleNotes();
+    void badRecordsFallBackOrAreSkipped_data();
+    void badRecordsFallBackOrAreSkipped();
+    void templateModifiedWhenUserWidgetsExist();
+    void closeWritesBoardThenWindowState();
+    void closeUnderTemplateSkipsWindowState();
+    void closeSavesTheLastChangeDespiteTheGuard();
+    void toggleTransparencyWritesWindowState();
+    void windowStateAppliesOnlyWithoutBoardFile();
+    void catalogueCreatesAndFallsBack();
+    void newWidgetsGoLeftThenRight();
+    void unknownWidgetTypeChangesNothing();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+};
+
+void TestBoardStorage::roundTripKeepsOrderAndBoardFields()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(1) + "," + noteJson(2) + "," + noteJson(3) +
+                "], \"cuadro\": {\"x\": 10, \"y\": 20, \"w\": 300, \"h\": 200}, \"opacidad\": 99, \"color_hue\": 7}");
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 3);
+    QCOMPARE(board.cuadro, QRect(10, 20, 300, 200));
+    QCOMPARE(board.opacidad, 99);
+    QCOMPARE(board.color_hue, 7);
+    QCOMPARE(board.notas.first()->pos(), QPoint(1, 20));
+    for (BoardItem* item : board.notas)
+        QVERIFY(item->_user_created && !item->_created_by_template);
+
+    // Bringing the first to the front makes it last in the file.
+    QTest::qWait(150);
+    board.notas.first()->bring_to_front();
+    const Record doc = f.boardDocument();
+    QCOMPARE(doc["notas"][2]["x"].get<int>(), 1);
+    QCOMPARE(doc["notas"][0]["x"].get<int>(), 2);
+}
+
+void TestBoardStorage::writesDocumentInItsFormat()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    static_cast<NoteWidget*>(board.notas.first())->titleEdit()->setText(QStringLiteral("Café 🌟"));
+    QTest::qWait(150);
+    board.storage()->guardar_notas();
+    const QByteArray bytes = f.boardBytes();
+    QVERIFY(bytes.contains("\"title\": \"Café 🌟\""));
+    QVERIFY(!bytes.contains("\\u"));
+    QVERIFY(bytes.startsWith("{\n    \"notas\": [\n        {\n            \"x\""));
+    QStringList keys;
+    const Record doc = f.boardDocument();
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    QCOMPARE(keys, QStringList({"notas", "cuadro", "opacidad", "color_hue"}));
+}
+
+void TestBoardStorage::guardDropsSavesWithin100ms()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QTest::qWait(150);
+    LogCapture log;
+    board.guardar_notas();
+    QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
+    QTest::qWait(50);
+    board.guardar_notas();
+    QCOMPARE(log.count(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)")), 1);
+    QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
+    QTest::qWait(100);
+    board.guardar_notas();
+    QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 2);
+}
+
+void TestBoardStorage::emptyBoardLeavesFileAlone()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    BoardItem* last = board.notas.last();
+    board.notas[0]->cerrar_animado();
+    board.notas[1]->cerrar_animado();
+    QTRY_COMPARE(board.notas.size(), 1);
+    QTest::qWait(150);
+    board.guardar_notas();
+    const QByteArray before = f.boardBytes();
+
+    last->cerrar_animado();
+    QTRY_VERIFY(board.notas.isEmpty());
+    QTest::qWait(150);
+    LogCapture log;
+    board.guardar_notas();
+    QVERIFY(log.contains(QStringLiteral("⚠️  There are no notes to save")));
+    QCOMPARE(f.boardBytes(), before);
+
+    // At the next start the last closed note comes back.
+    f.board.reset();
+    QCOMPARE(f.open().notas.size(), 1);
+}
+
+void TestBoardStorage::backupHoldsPreviousGeneration()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QTest::qWait(150);
+    board.guardar_notas();
+    const QByteArray first = f.boardBytes();
+    board.notas.first()->move(777, 7);
+    QTest::qWait(150);
+    board.guardar_notas();
+    QFile backup(f.paths.boardBackupFile());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), first);
+    QVERIFY(f.boardBytes().contains("777"));
+}
+
+void TestBoardStorage::missingOpacidadMeans200()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5) + "]}");
+    QCOMPARE(f.open().opacidad, 200);
+}
+
+void TestBoardStorage::unknownTypeLoadsAsNote()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5, R"(, "type": "hologram")") + "]}");
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 1);
+    QVERIFY(qobject_cast<NoteWidget*>(board.notas.first()));
+    QCOMPARE(board.notas.first()->pos(), QPoint(5, 20));
+}
+
+void TestBoardStorage::brokenFilesGiveExampleNotes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("broken JSON") << QByteArray("{\"notas\": [");
+    QTest::newRow("not an object") << QByteArray("[1, 2]");
+    QTest::newRow("notas is an object") << QByteArray(R"({"notas": {"x": 1}})");
+    QTest::newRow("cuadro without its keys") << QByteArray(R"({"notas": [], "cuadro": {"x": 1}})");
+    QTest::newRow("opacidad is text") << QByteArray(R"({"notas": [], "opacidad": "high"})");
+    QTest::newRow("nested far too deep") << QByteArray(300, '[') + QByteArray(300, ']');
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"notas\": [], \"current_template\": \"\xff\"}");
+}
+
+void TestBoardStorage::brokenFilesGiveExampleNotes()
+{
+    QFETCH(QByteArray, content);
+    BoardFixture f;
+    f.seedBoard(content);
+    LogCapture log;
+    VentanaTransparente& board = f.open();
+    QVERIFY(log.contains(QStringLiteral("❌ Error loading notes")));
+    QCOMPARE(exampleTitles(board), QStringList({"Note Example 1", "Note Example 2", "Note Example 3"}));
+    QList<QPoint> positions;
+    for (BoardItem* item : board.notas)
+        positions << item->pos();
+    QCOMPARE(positions, QList<QPoint>({{150, 150}, {500, 150}, {850, 150}}));
+
+    // The damaged file is kept beside the board file before any save replaces it.
+    const QString kept = board.storage()->damagedCopy();
+    QVERIFY(kept.startsWith(f.paths.boardFile() + QStringLiteral(".damaged-")));
+    QFile keptFile(kept);
+    QVERIFY(keptFile.open(QIODevice::ReadOnly));
+    QCOMPARE(keptFile.readAll(), content);
+}
+
+void TestBoardStorage::badRecordsFallBackOrAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("loaded");
+    QTest::newRow("string x is skipped") << QByteArray(R"({"x": "1", "y": 2, "w": 3, "h": 4})") << 0;
+    QTest::newRow("x beyond the integer range is skipped") << QByteArray(R"({"x": 1e40, "y": 2, "w": 3, "h": 4})")
+                                                            << 0;
+    QTest::newRow("number as title is skipped") << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "title": 9})") << 0;
+    QTest::newRow("record that is not an object is skipped") << QByteArray("42") << 0;
+    QTest::newRow("type of the wrong kind is a note") << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "type": 5})")
+                                                      << 1;
+    QTest::newRow("good record") << noteJson(3) << 1;
+}
+
+void TestBoardStorage::badRecordsFallBackOrAreSkipped()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(int, loaded);
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(900) + "," + record + "]}");
+    LogCapture log;
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 1 + loaded);
+    QCOMPARE(board.notas.first()->pos(), QPoint(900, 20));
+    if (!loaded)
+        QVERIFY(log.contains(QStringLiteral("💥 Error even in fallback")));
+}
+
+void TestBoardStorage::templateModifiedWhenUserWidgetsExist()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.current_template = QStringLiteral("center");
+    board.storage()->templateWindow = [&board](const QString&) { return std::optional<QRect>(board.cuadro); };
+    QTest::qWait(150);
+    board.guardar_notas();
+    Record doc = f.boardDocument();
+    QCOMPARE(QString::fromStdString(doc["current_template"].get<std::string>()), QStringLiteral("center"));
+    QCOMPARE(doc["template_modified"].get<bool>(), true);
+    QCOMPARE(QString::fromStdString(doc["original_template"].get<std::string>()), QStringLiteral("center"));
+
+    // Template widgets only, and the area as the template left it: not modified; a moved area: modified.
+    for (BoardItem* item : board.notas)
+        item->_user_created = false;
+    QTest::qWait(150);
+    board.guardar_notas();
+    QCOMPARE(f.boardDocument()["template_modified"].get<bool>(), false);
+    board.cuadro.translate(1, 0);
+    board.storage()->templateWindow = [](const QString&) { return std::optional<QRect>(QRect(324, 197, 792, 481)); };
+    QTest::qWait(150);
+    board.guardar_notas();
+    QCOMPARE(f.boardDocument()["template_modified"].get<bool>(), true);
+}
+
+void TestBoardStorage::closeWritesBoardThenWindowState()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    LogCapture log;
+    board.close();
+    auto lineOf = [&log](const QString& start) {
+        for (int i = 0; i < log.lines.size(); ++i) {
+            if (log.lines[i].startsWith(start))
+                return i;
+        }
+        return -1;
+    };
+    const int boardLine = lineOf(QStringLiteral("💾 Saved Notes"));
+    const int stateLine = lineOf(QStringLiteral("💾 Window state saved"));
+    QVERIFY(boardLine >= 0 && stateLine > boardLine);
+    const Record state = jsonfile::readFile(f.paths.windowStateFile());
+    QStringList keys;
+    for (auto it = state.begin(); it != state.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    QCOMPARE(keys, QStringList({"geometry", "opacidad", "color_hue", "transparent_mode"}));
+}
+
+void TestBoardStorage::closeUnderTemplateSkipsWindowState()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.current_template = QStringLiteral("top");
+    LogCapture log;
+    board.close();
+    QVERIFY(QFile::exists(f.paths.boardFile()));
+    QVERIFY(!QFile::exists(f.paths.windowStateFile()));
+    QVERIFY(log.contains(QStringLiteral("📋 Active template 'top' - skipping geometry saving")));
+}
+
+void TestBoardStorage::closeSavesTheLastChangeDespiteTheGuard()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QTest::qWait(150);
+    board.guardar_notas();
+    board.notas.first()->move(4321, 5);
+    board.close(); // within 100 ms of the last save
+    QVERIFY(f.boardBytes().contains("4321"));
+}
+
+void TestBoardStorage::toggleTransparencyWritesWindowState()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    board.toggle_transparency();
+    QCOMPARE(jsonfile::readFile(f.paths.windowStateFile())["transparent_mode"].get<bool>(), true);
+    board.toggle_transparency();
+    QCOMPARE(jsonfile::readFile(f.paths.windowStateFile())["transparent_mode"].get<bool>(), false);
+}
+
+void TestBoardStorage::windowStateAppliesOnlyWithoutBoardFile()
+{
+    const QByteArray state = R"({"geometry": {"x": 5, "y": 6, "w": 700, "h": 500}, "transparent_mode": true})";
+    {
+        BoardFixture f;
+        f.writeFile(f.paths.windowStateFile(), state);
+        VentanaTransparente& board = f.open();
+        QVERIFY(board.transparent_mode);
+        // The work area is not taken from the window state.
+        QCOMPARE(board.cuadro, QRect(324, 197, 792, 481));
+    }
+    {
+        BoardFixture f;
+        f.writeFile(f.paths.windowStateFile(), state);
+        f.seedBoard("{\"notas\": [" + noteJson(5) + "], \"current_template\": \"bottom\"}");
+        VentanaTransparente& board = f.open();
+        QVERIFY(!board.transparent_mode);
+        QCOMPARE(board.current_template, QStringLiteral("bottom"));
+    }
+}
+
+void TestBoardStorage::catalogueCreatesAndFallsBack()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QCOMPARE(catalogue::get_default_title(QStringLiteral("pomodoro")), QStringLiteral("⏳ Pomodoro"));
+    QCOMPARE(catalogue::get_default_title(QStringLiteral("spaceship")), QStringLiteral("Widget"));
+    QCOMPARE(catalogue::kinds().size(), 12);
+
+    Record noType = Record::parse(noteJson(1).toStdString());
+    std::unique_ptr<BoardItem> note(board.crear_widget_desde_datos(noType));
+    QVERIFY(qobject_cast<NoteWidget*>(note.get()));
+    QVERIFY(!board.notas.contains(note.get()));
+
+    // A record that no kind can read, and a note cannot either, is the caller's to handle.
+    Record broken = Record::parse(R"({"type": "timer", "x": "no"})");
+    QVERIFY_THROWS_EXCEPTION(RecordError, board.crear_widget_desde_datos(broken));
+}
+
+void TestBoardStorage::newWidgetsGoLeftThenRight()
+{
+    BoardFixture f;
+    f.seedBoard(R"({"notas": []})");
+    VentanaTransparente& board = f.open();
+    for (BoardItem* item : board.notas)
+        item->hide();
+    board.agregar_widget(QStringLiteral("calculator"));
+    board.agregar_widget(QStringLiteral("timer"));
+    QCOMPARE(board.notas.size(), 5);
+    const Record first = board.notas[3]->to_dict();
+    QCOMPARE(board.notas[3]->geometry(), QRect(84, 247, 220, 300));
+    QCOMPARE(board.notas[4]->pos(), QPoint(1135, 247));
+    QCOMPARE(first["color"].get<int>(), 0);
+    QVERIFY(board.notas[4]->_user_created);
+}
+
+void TestBoardStorage::unknownWidgetTypeChangesNothing()
+{
+    BoardFixture f;
+    VentanaTransparente& board = f.open();
+    QTest::qWait(150);
+    QFile::remove(f.paths.boardFile());
+    board.agregar_widget(QStringLiteral("spaceship"));
+    QCOMPARE(board.notas.size(), 3);
+    QVERIFY(!QFile::exists(f.paths.boardFile()));
+}
+
+QTEST_MAIN(TestBoardStorage)
+#include "tst_board_storage.moc"
