@@ -2,6 +2,7 @@
 
 #include "app/ventana_transparente.h"
 #include "persistence/app_paths.h"
+#include "persistence/board_lock.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QPointer>
 
 #include <cstdlib>
@@ -26,6 +26,21 @@ QString what(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 } // namespace
+
+bool claimBoard(BoardLock& lock, const AppPaths& paths)
+{
+    const BoardLock::Result result = lock.acquire();
+    if (result == BoardLock::Result::Acquired)
+        return true;
+    const QString text = result == BoardLock::Result::AlreadyOpen
+                             ? QStringLiteral("Velmora is already open on this board (%1).")
+                                   .arg(QDir::toNativeSeparators(paths.boardFile()))
+                             : QStringLiteral("The board cannot be opened: its lock file %1 cannot be created.")
+                                   .arg(QDir::toNativeSeparators(paths.boardLockFile()));
+    logLine(QStringLiteral("⚠️  %1").arg(text));
+    Dialogs::current().warning(nullptr, QStringLiteral("Velmora"), text);
+    return false;
+}
 
 bool shutdown_application()
 {
@@ -61,18 +76,8 @@ bool velmora_main(int argc, char** argv)
             g_dockHelper->setWindowIcon(icon);
         }
 
-        // One board per board file: a second copy would overwrite the first one's saves.
-        QLockFile lock(paths.boardLockFile());
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(100)) {
-            const QString text =
-                lock.error() == QLockFile::LockFailedError
-                    ? QStringLiteral("Velmora is already open on this board (%1).")
-                          .arg(QDir::toNativeSeparators(paths.boardFile()))
-                    : QStringLiteral("The board file cannot be locked: %1")
-                          .arg(QDir::toNativeSeparators(paths.boardLockFile()));
-            logLine(QStringLiteral("⚠️  %1").arg(text));
-            Dialogs::current().warning(nullptr, QStringLiteral("Velmora"), text);
+        BoardLock lock(paths.boardLockFile());
+        if (!claimBoard(lock, paths)) {
             delete g_dockHelper;
             return true;
         }

@@ -23,15 +23,18 @@ AppPaths::AppPaths(QString dataDir, QString workDir)
 
 AppPaths AppPaths::forProgram()
 {
-    QString data = QCoreApplication::applicationDirPath();
-    if (!canWriteIn(data)) {
-        const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(fallback);
-        logLine(QStringLiteral("⚠️  The program folder %1 cannot be written; keeping the board in %2")
-                    .arg(QDir::toNativeSeparators(data), QDir::toNativeSeparators(fallback)));
-        data = fallback;
-    }
-    return AppPaths(data, QDir::currentPath());
+    return resolve(QCoreApplication::applicationDirPath(),
+                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QDir::currentPath());
+}
+
+AppPaths AppPaths::resolve(const QString& programDir, const QString& userDataDir, const QString& workDir)
+{
+    if (canWriteIn(programDir))
+        return AppPaths(programDir, workDir);
+    QDir().mkpath(userDataDir);
+    logLine(QStringLiteral("⚠️  The program folder %1 cannot be written; keeping the board in %2")
+                .arg(QDir::toNativeSeparators(programDir), QDir::toNativeSeparators(userDataDir)));
+    return AppPaths(userDataDir, workDir);
 }
 
 QString AppPaths::boardFile() const

@@ -12,6 +12,8 @@ public:
     // The program's folder when writable, else the per-user data folder (said once on standard output); the
     // current working folder for the rest.
     static AppPaths forProgram();
+    // The rule behind forProgram(): `programDir` when a file can be created in it, else `userDataDir`.
+    static AppPaths resolve(const QString& programDir, const QString& userDataDir, const QString& workDir);
 
     const QString& dataDir() const { return dataDir_; }
     const QString& workDir() const { return workDir_; }
