@@ -94,13 +94,10 @@ bool velmora_main(int argc, char** argv)
 
         QObject::connect(&app, &QApplication::aboutToQuit, &app, [] { shutdown_application(); });
 
-        // Logging out or Ctrl+C in the terminal closes the board the normal way, which saves it.
+        // Logging out or Ctrl+C in the terminal ends the loop the normal way: quitting closes every window,
+        // and the board saves when it closes.
         UnixSignalWatcher signals(&app);
-        QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [&board] {
-            if (board)
-                board->close();
-            QCoreApplication::quit();
-        });
+        QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
         const int status = QApplication::exec();
         board.reset();

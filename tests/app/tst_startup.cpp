@@ -4,12 +4,18 @@
 #include "app/startup.h"
 #include "persistence/app_paths.h"
 #include "persistence/board_lock.h"
+#include "platform/dock_icon_helper.h"
+#include "platform/unix_signal_watcher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +25,8 @@ private Q_SLOTS:
     void secondStartOnTheSameBoardIsRefused();
     void staleLockIsTakenOver();
     void unwritableProgramFolderFallsBackToUserData();
+    void dockHelperStaysOffScreenAndDeletesItselfOnClose();
+    void terminationSignalsArriveOnTheEventLoop();
 };
 
 void TestStartup::secondStartOnTheSameBoardIsRefused()
@@ -77,6 +85,29 @@ void TestStartup::unwritableProgramFolderFallsBackToUserData()
     QCOMPARE(normal.dataDir(), dir.path());
     QCOMPARE(log.count(QStringLiteral("cannot be written")), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"program"}));
+}
+
+void TestStartup::dockHelperStaysOffScreenAndDeletesItselfOnClose()
+{
+    QPointer<DockIconHelper> helper = new DockIconHelper;
+    helper->show();
+    QCOMPARE(helper->size(), QSize(1, 1));
+    QCOMPARE(helper->pos(), QPoint(-10000, -10000));
+    QVERIFY(!QGuiApplication::primaryScreen()->geometry().intersects(helper->geometry()));
+    QVERIFY(helper->windowFlags().testFlag(Qt::Tool));
+    helper->close();
+    QTRY_VERIFY(helper.isNull());
+}
+
+void TestStartup::terminationSignalsArriveOnTheEventLoop()
+{
+    UnixSignalWatcher watcher;
+    QSignalSpy spy(&watcher, &UnixSignalWatcher::terminationRequested);
+    ::raise(SIGTERM);
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().first().toInt(), SIGTERM);
+    ::raise(SIGINT);
+    QTRY_COMPARE(spy.count(), 2);
 }
 
 QTEST_MAIN(TestStartup)
