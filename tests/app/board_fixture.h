@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/board_storage.h"
 #include "app/ventana_transparente.h"
 #include "persistence/json_file.h"
+#include "widgets/note/note_widget.h"
+
+#include <QTest>
+#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,6 +29,20 @@ struct BoardFixture {
     {
         board = std::make_unique<VentanaTransparente>(paths);
         return *board;
+    }
+    // Lets the notes' debounced saves run and the save guard clear, so the next save is the test's own.
+    void settle() const
+    {
+        auto pending = [this] {
+            for (BoardItem* item : board->notas) {
+                auto* note = qobject_cast<NoteWidget*>(item);
+                if (note && note->saveTimer()->isActive())
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!pending(), 2000);
+        QTest::qWait(BoardStorage::kGuardMs + 20);
     }
     Record boardDocument() const { return jsonfile::readFile(paths.boardFile()); }
     QByteArray boardBytes() const

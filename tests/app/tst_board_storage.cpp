@@ -76,7 +76,7 @@ void TestBoardStorage::roundTripKeepsOrderAndBoardFields()
         QVERIFY(item->_user_created && !item->_created_by_template);
 
     // Bringing the first to the front makes it last in the file.
-    QTest::qWait(150);
+    f.settle();
     board.notas.first()->bring_to_front();
     const Record doc = f.boardDocument();
     QCOMPARE(doc["notas"][2]["x"].get<int>(), 1);
@@ -88,7 +88,7 @@ void TestBoardStorage::writesDocumentInItsFormat()
     BoardFixture f;
     VentanaTransparente& board = f.open();
     static_cast<NoteWidget*>(board.notas.first())->titleEdit()->setText(QStringLiteral("Café 🌟"));
-    QTest::qWait(150);
+    f.settle();
     board.storage()->guardar_notas();
     const QByteArray bytes = f.boardBytes();
     QVERIFY(bytes.contains("\"title\": \"Café 🌟\""));
@@ -105,7 +105,7 @@ void TestBoardStorage::guardDropsSavesWithin100ms()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QTest::qWait(150);
+    f.settle();
     LogCapture log;
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
@@ -126,13 +126,13 @@ void TestBoardStorage::emptyBoardLeavesFileAlone()
     board.notas[0]->cerrar_animado();
     board.notas[1]->cerrar_animado();
     QTRY_COMPARE(board.notas.size(), 1);
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     const QByteArray before = f.boardBytes();
 
     last->cerrar_animado();
     QTRY_VERIFY(board.notas.isEmpty());
-    QTest::qWait(150);
+    f.settle();
     LogCapture log;
     board.guardar_notas();
     QVERIFY(log.contains(QStringLiteral("⚠️  There are no notes to save")));
@@ -147,11 +147,11 @@ void TestBoardStorage::backupHoldsPreviousGeneration()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     const QByteArray first = f.boardBytes();
     board.notas.first()->move(777, 7);
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     QFile backup(f.paths.boardBackupFile());
     QVERIFY(backup.open(QIODevice::ReadOnly));
@@ -244,7 +244,7 @@ void TestBoardStorage::templateModifiedWhenUserWidgetsExist()
     VentanaTransparente& board = f.open();
     board.current_template = QStringLiteral("center");
     board.storage()->templateWindow = [&board](const QString&) { return std::optional<QRect>(board.cuadro); };
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     Record doc = f.boardDocument();
     QCOMPARE(QString::fromStdString(doc["current_template"].get<std::string>()), QStringLiteral("center"));
@@ -254,12 +254,12 @@ void TestBoardStorage::templateModifiedWhenUserWidgetsExist()
     // Template widgets only, and the area as the template left it: not modified; a moved area: modified.
     for (BoardItem* item : board.notas)
         item->_user_created = false;
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     QCOMPARE(f.boardDocument()["template_modified"].get<bool>(), false);
     board.cuadro.translate(1, 0);
     board.storage()->templateWindow = [](const QString&) { return std::optional<QRect>(QRect(324, 197, 792, 481)); };
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     QCOMPARE(f.boardDocument()["template_modified"].get<bool>(), true);
 }
@@ -303,7 +303,7 @@ void TestBoardStorage::closeSavesTheLastChangeDespiteTheGuard()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QTest::qWait(150);
+    f.settle();
     board.guardar_notas();
     board.notas.first()->move(4321, 5);
     board.close(); // within 100 ms of the last save
@@ -380,7 +380,7 @@ void TestBoardStorage::unknownWidgetTypeChangesNothing()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QTest::qWait(150);
+    f.settle();
     QFile::remove(f.paths.boardFile());
     board.agregar_widget(QStringLiteral("spaceship"));
     QCOMPARE(board.notas.size(), 3);

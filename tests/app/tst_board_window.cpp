@@ -100,7 +100,7 @@ void TestBoardWindow::dragResizesAreaAndReleaseSaves()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QTest::qWait(150);
+    f.settle();
     QFile::remove(f.paths.boardFile());
 
     click(board, QEvent::MouseButtonPress, QPoint(324, 437), Qt::LeftButton);
@@ -112,7 +112,7 @@ void TestBoardWindow::dragResizesAreaAndReleaseSaves()
     QCOMPARE(f.boardDocument()["cuadro"]["w"].get<int>(), 816);
 
     // A release without any resize still writes the board file.
-    QTest::qWait(150);
+    f.settle();
     QFile::remove(f.paths.boardFile());
     click(board, QEvent::MouseButtonPress, QPoint(700, 400), Qt::LeftButton);
     QVERIFY(!board.isResizingArea());
@@ -126,12 +126,12 @@ void TestBoardWindow::shortcutsAddSaveResetAndClose()
     VentanaTransparente& board = f.open();
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board));
-    QTest::qWait(150);
+    f.settle();
 
     QTest::keyClick(&board, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(board.notas.size(), 4);
 
-    QTest::qWait(150);
+    f.settle();
     QFile::remove(f.paths.boardFile());
     QTest::keyClick(&board, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(f.paths.boardFile()));
