@@ -12,7 +12,7 @@ namespace boardfile {
 
 Record rectToRecord(const QRect& rect)
 {
-    Record r = Record::object();
+    Record r = rec::object(4);
     r["x"] = rect.x();
     r["y"] = rect.y();
     r["w"] = rect.width();
@@ -30,7 +30,7 @@ QRect rectFromRecord(const Record& value)
 
 Record buildDocument(Record notas, const BoardFields& fields)
 {
-    Record doc = Record::object();
+    Record doc = rec::object(7);
     doc["notas"] = std::move(notas);
     doc["cuadro"] = rectToRecord(fields.cuadro);
     doc["opacidad"] = fields.opacidad;

@@ -20,6 +20,13 @@ const Record* find(const Record& record, const char* key)
 }
 } // namespace
 
+Record object(std::size_t keys)
+{
+    Record r = Record::object();
+    r.get_ref<Record::object_t&>().reserve(keys);
+    return r;
+}
+
 bool has(const Record& record, const char* key)
 {
     return find(record, key) != nullptr;

@@ -19,6 +19,10 @@ public:
 // "optional" gives nothing when absent and fails on a wrong type; "...Or" falls back to a default in both cases.
 namespace rec {
 
+// An empty object with room for `keys` keys. Records keep their keys in a vector whose entries cannot be
+// moved (their keys are const), so every growth copies the whole record; reserving avoids those copies.
+Record object(std::size_t keys);
+
 bool has(const Record& record, const char* key);
 
 // An integral JSON number inside the int range (a whole float such as 12.0 counts), else nothing.

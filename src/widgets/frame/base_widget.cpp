@@ -59,7 +59,8 @@ void BaseWidget::update_handles()
 
 Record BaseWidget::baseRecord(const QString& type, const QString& title) const
 {
-    Record r = Record::object();
+    // Room for the kind's own keys too, so adding them does not copy the record.
+    Record r = rec::object(16);
     r["x"] = x();
     r["y"] = y();
     r["w"] = width();

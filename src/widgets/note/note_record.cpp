@@ -27,7 +27,7 @@ NoteRecord NoteRecord::parse(const Record& record)
 Record NoteRecord::build(const QRect& geometry, const QString& title, const QString& content,
                          const QString& colorFunction)
 {
-    Record r = Record::object();
+    Record r = rec::object(8);
     r["x"] = geometry.x();
     r["y"] = geometry.y();
     r["w"] = geometry.width();
