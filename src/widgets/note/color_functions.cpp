@@ -4,8 +4,7 @@
 
 namespace colorfn {
 
-const QVector<ColorFunction>& all()
-{
+const QVector<ColorFunction>& all() {
     static const QVector<ColorFunction> table = {
         {QStringLiteral("todo"), QStringLiteral("#ffffcc"), QStringLiteral("📝 To do")},
         {QStringLiteral("urgent"), QStringLiteral("#ff9999"), QStringLiteral("🚨 Urgent")},
@@ -19,8 +18,7 @@ const QVector<ColorFunction>& all()
     return table;
 }
 
-int indexOf(const QString& key)
-{
+int indexOf(const QString& key) {
     const auto& table = all();
     for (int i = 0; i < table.size(); ++i) {
         if (table[i].key == key)
@@ -29,8 +27,7 @@ int indexOf(const QString& key)
     return -1;
 }
 
-const ColorFunction& byKey(const QString& key)
-{
+const ColorFunction& byKey(const QString& key) {
     const int index = indexOf(key);
     return all().at(index < 0 ? 0 : index);
 }
@@ -41,8 +38,7 @@ struct Keywords {
     QStringList words;
 };
 
-const QVector<Keywords>& keywordTable()
-{
+const QVector<Keywords>& keywordTable() {
     static const QVector<Keywords> table = {
         {QStringLiteral("urgent"),
          {QStringLiteral("urgente"), QStringLiteral("importante"), QStringLiteral("!!!"), QStringLiteral("crítico"),
@@ -67,8 +63,7 @@ const QVector<Keywords>& keywordTable()
 }
 } // namespace
 
-QString detect(const QString& title, const QString& plainText)
-{
+QString detect(const QString& title, const QString& plainText) {
     const QString t = title.toLower();
     const QString body = plainText.toLower();
     for (const Keywords& entry : keywordTable()) {
@@ -80,8 +75,7 @@ QString detect(const QString& title, const QString& plainText)
     return QString();
 }
 
-QString afterEdit(const QString& current, const QString& title, const QString& plainText)
-{
+QString afterEdit(const QString& current, const QString& title, const QString& plainText) {
     const QString detected = detect(title, plainText);
     if (!detected.isEmpty())
         return detected;
@@ -90,8 +84,7 @@ QString afterEdit(const QString& current, const QString& title, const QString& p
     return current;
 }
 
-QString titleWithPrefix(const QString& title, const QString& functionKey)
-{
+QString titleWithPrefix(const QString& title, const QString& functionKey) {
     const QString emoji = byKey(functionKey).emoji();
     QString cleaned = title;
     for (const ColorFunction& function : all()) {
