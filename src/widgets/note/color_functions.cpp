@@ -4,7 +4,8 @@
 
 namespace colorfn {
 
-const QVector<ColorFunction>& all() {
+const QVector<ColorFunction>& all()
+{
     static const QVector<ColorFunction> table = {
         {QStringLiteral("todo"), QStringLiteral("#ffffcc"), QStringLiteral("📝 To do")},
         {QStringLiteral("urgent"), QStringLiteral("#ff9999"), QStringLiteral("🚨 Urgent")},
@@ -18,7 +19,8 @@ const QVector<ColorFunction>& all() {
     return table;
 }
 
-int indexOf(const QString& key) {
+int indexOf(const QString& key)
+{
     const auto& table = all();
     for (int i = 0; i < table.size(); ++i) {
         if (table[i].key == key)
@@ -27,7 +29,8 @@ int indexOf(const QString& key) {
     return -1;
 }
 
-const ColorFunction& byKey(const QString& key) {
+const ColorFunction& byKey(const QString& key)
+{
     const int index = indexOf(key);
     return all().at(index < 0 ? 0 : index);
 }
@@ -38,7 +41,8 @@ struct Keywords {
     QStringList words;
 };
 
-const QVector<Keywords>& keywordTable() {
+const QVector<Keywords>& keywordTable()
+{
     static const QVector<Keywords> table = {
         {QStringLiteral("urgent"),
          {QStringLiteral("urgente"), QStringLiteral("importante"), QStringLiteral("!!!"), QStringLiteral("crítico"),
@@ -63,7 +67,8 @@ const QVector<Keywords>& keywordTable() {
 }
 } // namespace
 
-QString detect(const QString& title, const QString& plainText) {
+QString detect(const QString& title, const QString& plainText)
+{
     const QString t = title.toLower();
     const QString body = plainText.toLower();
     for (const Keywords& entry : keywordTable()) {
@@ -75,7 +80,8 @@ QString detect(const QString& title, const QString& plainText) {
     return QString();
 }
 
-QString afterEdit(const QString& current, const QString& title, const QString& plainText) {
+QString afterEdit(const QString& current, const QString& title, const QString& plainText)
+{
     const QString detected = detect(title, plainText);
     if (!detected.isEmpty())
         return detected;
@@ -84,7 +90,8 @@ QString afterEdit(const QString& current, const QString& title, const QString& p
     return current;
 }
 
-QString titleWithPrefix(const QString& title, const QString& functionKey) {
+QString titleWithPrefix(const QString& title, const QString& functionKey)
+{
     const QString emoji = byKey(functionKey).emoji();
     QString cleaned = title;
     for (const ColorFunction& function : all()) {

@@ -7,7 +7,8 @@
 
 namespace notefiles {
 
-TextRead readUtf8(const QString& path) {
+TextRead readUtf8(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {false, QString(), file.errorString()};
@@ -21,7 +22,8 @@ TextRead readUtf8(const QString& path) {
     return {true, text, QString()};
 }
 
-bool writeUtf8(const QString& path, const QString& text, QString* error) {
+bool writeUtf8(const QString& path, const QString& text, QString* error)
+{
     return jsonfile::writeAtomic(path, text.toUtf8(), error);
 }
 

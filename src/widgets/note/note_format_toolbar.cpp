@@ -14,7 +14,8 @@
 
 NoteFormatToolbar::NoteFormatToolbar(QTextEdit* editor, QWidget* parent)
     : QToolBar(parent)
-    , editor_(editor) {
+    , editor_(editor)
+{
     setObjectName(QStringLiteral("format_toolbar"));
     setMovable(false);
     setFloatable(false);
@@ -96,32 +97,38 @@ NoteFormatToolbar::NoteFormatToolbar(QTextEdit* editor, QWidget* parent)
     adjustSize();
 }
 
-QAction* NoteFormatToolbar::addFormatAction(const QString& text, const QString& themeIcon) {
+QAction* NoteFormatToolbar::addFormatAction(const QString& text, const QString& themeIcon)
+{
     // Without an icon theme the icon is null and the button shows the text.
     QAction* action = addAction(QIcon::fromTheme(themeIcon), text);
     action->setToolTip(text);
     return action;
 }
 
-QIcon NoteFormatToolbar::create_color_icon(const QString& color) {
+QIcon NoteFormatToolbar::create_color_icon(const QString& color)
+{
     QPixmap pixmap(16, 16);
     pixmap.fill(QColor(color));
     return QIcon(pixmap);
 }
 
-void NoteFormatToolbar::toggle_bold() {
+void NoteFormatToolbar::toggle_bold()
+{
     bold_action->trigger();
 }
 
-void NoteFormatToolbar::toggle_italic() {
+void NoteFormatToolbar::toggle_italic()
+{
     italic_action->trigger();
 }
 
-void NoteFormatToolbar::toggle_underline() {
+void NoteFormatToolbar::toggle_underline()
+{
     underline_action->trigger();
 }
 
-void NoteFormatToolbar::change_font_size(const QString& size) {
+void NoteFormatToolbar::change_font_size(const QString& size)
+{
     bool ok = false;
     const double points = size.toDouble(&ok);
     if (!ok || points <= 0)
@@ -131,16 +138,19 @@ void NoteFormatToolbar::change_font_size(const QString& size) {
     merge_format_on_selection(format);
 }
 
-void NoteFormatToolbar::change_alignment(Qt::Alignment flag) {
+void NoteFormatToolbar::change_alignment(Qt::Alignment flag)
+{
     formatrules::alignParagraphs(editor_->textCursor(), flag);
 }
 
-void NoteFormatToolbar::merge_format_on_selection(const QTextCharFormat& format) {
+void NoteFormatToolbar::merge_format_on_selection(const QTextCharFormat& format)
+{
     formatrules::mergeOnSelectionOrWord(editor_->textCursor(), format);
     editor_->mergeCurrentCharFormat(format);
 }
 
-void NoteFormatToolbar::update_format_actions() {
+void NoteFormatToolbar::update_format_actions()
+{
     const QTextCharFormat format = editor_->textCursor().charFormat();
     bold_action->setChecked(formatrules::isBold(format));
     italic_action->setChecked(format.fontItalic());
@@ -151,7 +161,8 @@ void NoteFormatToolbar::update_format_actions() {
         font_size->setCurrentText(entry);
 }
 
-void NoteFormatToolbar::showColorMenu() {
+void NoteFormatToolbar::showColorMenu()
+{
     Dialogs::current().execMenu(*color_menu, color_selector->mapToGlobal(color_selector->rect().bottomLeft()));
     // The menu took the release; the button must not stay pressed.
     color_selector->setDown(false);

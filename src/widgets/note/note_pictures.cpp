@@ -16,9 +16,12 @@
 
 NotePictures::NotePictures(QTextEdit* editor)
     : QObject(editor)
-    , editor_(editor) {}
+    , editor_(editor)
+{
+}
 
-bool NotePictures::insert_image(const QString& path) {
+bool NotePictures::insert_image(const QString& path)
+{
     const PictureLoader::Result picture = PictureLoader::read(path, QSize(kMaxImageWidth, kMaxImageHeight));
     QString error = picture.error;
     QString uri;
@@ -48,7 +51,8 @@ bool NotePictures::insert_image(const QString& path) {
     return true;
 }
 
-void NotePictures::resize_image(const QTextCursor& cursor) {
+void NotePictures::resize_image(const QTextCursor& cursor)
+{
     QTextCursor picture = pictureAt(cursor);
     if (picture.isNull())
         return;
@@ -63,12 +67,14 @@ void NotePictures::resize_image(const QTextCursor& cursor) {
     Q_EMIT changed();
 }
 
-void NotePictures::set_image_alignment(const QTextCursor& cursor, Qt::Alignment alignment) {
+void NotePictures::set_image_alignment(const QTextCursor& cursor, Qt::Alignment alignment)
+{
     formatrules::alignParagraphs(cursor, alignment);
     Q_EMIT changed();
 }
 
-QTextCursor NotePictures::pictureAt(const QTextCursor& cursor) const {
+QTextCursor NotePictures::pictureAt(const QTextCursor& cursor) const
+{
     if (cursor.isNull())
         return QTextCursor();
     // Qt's rule for the format at a cursor: the character before it, or after it at the start of a
@@ -85,18 +91,21 @@ QTextCursor NotePictures::pictureAt(const QTextCursor& cursor) const {
     return picture;
 }
 
-QTextCursor NotePictures::pictureAtPoint(const QPoint& viewportPos) const {
+QTextCursor NotePictures::pictureAtPoint(const QPoint& viewportPos) const
+{
     return pictureAt(editor_->cursorForPosition(viewportPos));
 }
 
-bool NotePictures::onHandle(const QPoint& viewportPos) const {
+bool NotePictures::onHandle(const QPoint& viewportPos) const
+{
     const QTextCursor cursor = editor_->cursorForPosition(viewportPos);
     if (pictureAt(cursor).isNull())
         return false;
     return picturerules::handleRect(editor_->cursorRect(cursor), kHandleSize).contains(viewportPos);
 }
 
-bool NotePictures::handleViewportEvent(QEvent* event) {
+bool NotePictures::handleViewportEvent(QEvent* event)
+{
     switch (event->type()) {
     case QEvent::MouseMove: {
         auto* move = static_cast<QMouseEvent*>(event);
@@ -135,7 +144,8 @@ bool NotePictures::handleViewportEvent(QEvent* event) {
     }
 }
 
-bool NotePictures::startResize(QMouseEvent* event) {
+bool NotePictures::startResize(QMouseEvent* event)
+{
     const QPoint pos = event->position().toPoint();
     const QTextCursor picture = pictureAtPoint(pos);
     const QTextImageFormat dragged = picture.charFormat().toImageFormat();
@@ -171,7 +181,8 @@ bool NotePictures::startResize(QMouseEvent* event) {
     return true;
 }
 
-void NotePictures::resizeStep(const QMouseEvent* event) {
+void NotePictures::resizeStep(const QMouseEvent* event)
+{
     const int dx = event->position().toPoint().x() - image_resize_start.x();
     const std::optional<QSize> size = picturerules::draggedSize(
         image_resize_original_size.width(), image_resize_original_size.height(), dx, kMinDraggedSize);
@@ -197,7 +208,8 @@ void NotePictures::resizeStep(const QMouseEvent* event) {
     edit_block_open_ = true;
 }
 
-void NotePictures::setHandleHover(bool hover) {
+void NotePictures::setHandleHover(bool hover)
+{
     image_handle_hover = hover;
     editor_->viewport()->setCursor(hover ? Qt::SizeFDiagCursor : Qt::IBeamCursor);
 }

@@ -2,7 +2,8 @@
 
 #include "widgets/note/color_functions.h"
 
-NoteRecord NoteRecord::parse(const Record& record) {
+NoteRecord NoteRecord::parse(const Record& record)
+{
     NoteRecord note;
     if (record.is_null() || (record.is_object() && record.empty()))
         return note;
@@ -24,7 +25,8 @@ NoteRecord NoteRecord::parse(const Record& record) {
 }
 
 Record NoteRecord::build(const QRect& geometry, const QString& title, const QString& content,
-                         const QString& colorFunction) {
+                         const QString& colorFunction)
+{
     Record r = Record::object();
     r["x"] = geometry.x();
     r["y"] = geometry.y();

@@ -32,11 +32,13 @@
 #include <exception>
 
 namespace {
-QString errorText(const std::exception& e) {
+QString errorText(const std::exception& e)
+{
     return QString::fromUtf8(e.what());
 }
 
-QIcon swatch(const QString& color) {
+QIcon swatch(const QString& color)
+{
     QPixmap pixmap(16, 16);
     pixmap.fill(QColor(color));
     return QIcon(pixmap);
@@ -44,11 +46,14 @@ QIcon swatch(const QString& color) {
 } // namespace
 
 NoteWidget::NoteWidget(BoardInterface* board, const Record& record)
-    : NoteWidget(board, NoteRecord::parse(record)) {}
+    : NoteWidget(board, NoteRecord::parse(record))
+{
+}
 
 NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
     : BoardItem(board)
-    , current_color_function(data.colorFunction) {
+    , current_color_function(data.colorFunction)
+{
     setGeometry(200, 150, DEFAULT_WIDTH, DEFAULT_HEIGHT);
     save_timer = new QTimer(this);
     save_timer->setSingleShot(true);
@@ -69,7 +74,8 @@ NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
     update_handles();
 }
 
-void NoteWidget::buildUi(const NoteRecord& data) {
+void NoteWidget::buildUi(const NoteRecord& data)
+{
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -99,9 +105,9 @@ void NoteWidget::buildUi(const NoteRecord& data) {
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setObjectName(QStringLiteral("btn_menu"));
     btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
-                       "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
+    btn_menu->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
+        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &NoteWidget::mostrar_menu);
     titleRow->addWidget(title_edit);
     titleRow->addWidget(btn_menu);
@@ -134,7 +140,8 @@ void NoteWidget::buildUi(const NoteRecord& data) {
         setGeometry(*data.geometry);
 }
 
-Record NoteWidget::to_dict() const {
+Record NoteWidget::to_dict() const
+{
     if (html_stale) {
         cached_html = text->toHtml();
         html_stale = false;
@@ -142,7 +149,8 @@ Record NoteWidget::to_dict() const {
     return NoteRecord::build(geometry(), title_edit->text(), cached_html, current_color_function);
 }
 
-bool NoteWidget::setup_text_formatting() {
+bool NoteWidget::setup_text_formatting()
+{
     try {
         // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
         format_toolbar = new NoteFormatToolbar(text, this);
@@ -159,7 +167,8 @@ bool NoteWidget::setup_text_formatting() {
     }
 }
 
-void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint) {
+void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint)
+{
     if (!format_toolbar)
         return;
     QPoint point;
@@ -176,7 +185,8 @@ void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint) {
     bring_to_front();
 }
 
-void NoteWidget::hide_toolbar() {
+void NoteWidget::hide_toolbar()
+{
     try {
         if (format_toolbar && format_toolbar->isVisible())
             format_toolbar->hide();
@@ -185,27 +195,31 @@ void NoteWidget::hide_toolbar() {
     }
 }
 
-void NoteWidget::hideToolbarUnlessFocusInside() {
+void NoteWidget::hideToolbarUnlessFocusInside()
+{
     const QWidget* focused = QApplication::focusWidget();
     if (!focused || (focused != this && !isAncestorOf(focused)))
         hide_toolbar();
 }
 
-void NoteWidget::saveBoard() {
+void NoteWidget::saveBoard()
+{
     if (board())
         board()->guardar_notas();
 }
 
-bool NoteWidget::apply_functional_color(const QString& key) {
+bool NoteWidget::apply_functional_color(const QString& key)
+{
     try {
         if (!key.isNull()) {
             if (colorfn::indexOf(key) < 0)
                 throw RecordError(rec::fromQString(QStringLiteral("unknown colour function '%1'").arg(key)));
             current_color_function = key;
         }
-        fondo->setStyleSheet(QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
-                                            "border: 1px solid rgba(0, 0, 0, 0.2); }")
-                                 .arg(colorfn::byKey(current_color_function).color));
+        fondo->setStyleSheet(
+            QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
+                           "border: 1px solid rgba(0, 0, 0, 0.2); }")
+                .arg(colorfn::byKey(current_color_function).color));
         update_title_with_function();
         fondo->lower();
         update();
@@ -216,7 +230,8 @@ bool NoteWidget::apply_functional_color(const QString& key) {
     }
 }
 
-void NoteWidget::update_title_with_function() {
+void NoteWidget::update_title_with_function()
+{
     const QString current = title_edit->text();
     const QString updated = colorfn::titleWithPrefix(current, current_color_function);
     if (updated != current) {
@@ -225,7 +240,8 @@ void NoteWidget::update_title_with_function() {
     }
 }
 
-void NoteWidget::auto_detect_function() {
+void NoteWidget::auto_detect_function()
+{
     try {
         const QString next = colorfn::afterEdit(current_color_function, title_edit->text(), text->toPlainText());
         if (next != current_color_function)
@@ -235,23 +251,27 @@ void NoteWidget::auto_detect_function() {
     }
 }
 
-void NoteWidget::onEdited() {
+void NoteWidget::onEdited()
+{
     schedule_save();
     auto_detect_function();
 }
 
-void NoteWidget::seleccionar_color_funcional(const QString& key) {
+void NoteWidget::seleccionar_color_funcional(const QString& key)
+{
     if (!apply_functional_color(key))
         return;
     QToolTip::showText(QCursor::pos(), QStringLiteral("Color: %1").arg(colorfn::byKey(key).label), this, QRect(), 2000);
     saveBoard();
 }
 
-void NoteWidget::schedule_save() {
+void NoteWidget::schedule_save()
+{
     save_timer->start();
 }
 
-void NoteWidget::set_default_font_size(int pointSize) {
+void NoteWidget::set_default_font_size(int pointSize)
+{
     QTextCursor cursor(text->document());
     cursor.select(QTextCursor::Document);
     QTextCharFormat format;
@@ -261,7 +281,8 @@ void NoteWidget::set_default_font_size(int pointSize) {
         board()->guardar_notas();
 }
 
-void NoteWidget::mostrar_menu() {
+void NoteWidget::mostrar_menu()
+{
     QMenu menu(this);
     const auto& functions = colorfn::all();
 
@@ -301,7 +322,8 @@ void NoteWidget::mostrar_menu() {
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
 }
 
-void NoteWidget::abrir_archivo() {
+void NoteWidget::abrir_archivo()
+{
     const QString path = Dialogs::current().getOpenFileName(this, QStringLiteral("Open Text File"), QString(),
                                                             QStringLiteral("Text Files (*.txt);;All Files (*)"));
     if (path.isEmpty())
@@ -315,7 +337,8 @@ void NoteWidget::abrir_archivo() {
     saveBoard();
 }
 
-void NoteWidget::guardar_como() {
+void NoteWidget::guardar_como()
+{
     const QString path =
         Dialogs::current().getSaveFileName(this, QStringLiteral("Save note"), QString(),
                                            QStringLiteral("Text files (*.txt);;HTML files (*.html);;All files (*)"));
@@ -330,7 +353,8 @@ void NoteWidget::guardar_como() {
     }
 }
 
-void NoteWidget::insert_text_file(const QString& path) {
+void NoteWidget::insert_text_file(const QString& path)
+{
     const notefiles::TextRead read = notefiles::readUtf8(path);
     if (!read.ok) {
         Dialogs::current().warning(this, QStringLiteral("Error"),
@@ -341,15 +365,18 @@ void NoteWidget::insert_text_file(const QString& path) {
     saveBoard();
 }
 
-bool NoteWidget::insert_image(const QString& path) {
+bool NoteWidget::insert_image(const QString& path)
+{
     return pictures_->insert_image(path);
 }
 
-bool NoteWidget::is_image_file(const QString& path) {
+bool NoteWidget::is_image_file(const QString& path)
+{
     return picturerules::isImageFile(path);
 }
 
-void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoint) {
+void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoint)
+{
     QMenu menu(this);
     const auto addEntry = [this](QMenu* target, const QString& label, const QString& key, auto slot) {
         QAction* action = target->addAction(label);
@@ -399,21 +426,24 @@ void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoi
     Dialogs::current().execMenu(menu, text->viewport()->mapToGlobal(viewportPoint));
 }
 
-void NoteWidget::dragEnterEvent(QDragEnterEvent* event) {
+void NoteWidget::dragEnterEvent(QDragEnterEvent* event)
+{
     if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void NoteWidget::dragMoveEvent(QDragMoveEvent* event) {
+void NoteWidget::dragMoveEvent(QDragMoveEvent* event)
+{
     if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
-void NoteWidget::dropEvent(QDropEvent* event) {
+void NoteWidget::dropEvent(QDropEvent* event)
+{
     try {
         const QMimeData* data = event->mimeData();
         if (data->hasUrls()) {
@@ -440,7 +470,8 @@ void NoteWidget::dropEvent(QDropEvent* event) {
     }
 }
 
-void NoteWidget::update_handles() {
+void NoteWidget::update_handles()
+{
     const int s = RESIZE_HANDLE_SIZE;
     const int w = width();
     const int h = height();
@@ -450,7 +481,8 @@ void NoteWidget::update_handles() {
                       {QStringLiteral("bottom-right"), QRect(w - s, h - s, s, s)}};
 }
 
-void NoteWidget::mousePressEvent(QMouseEvent* event) {
+void NoteWidget::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton) {
         QFrame::mousePressEvent(event);
         return;
@@ -464,9 +496,11 @@ void NoteWidget::mousePressEvent(QMouseEvent* event) {
         offset = pos;
     drag_start_pos = event->globalPosition().toPoint();
     drag_start_geometry = geometry();
-    if (editorRect.contains(pos))
+    // A press on the toolbar's own background neither moves nor hides it.
+    const bool onToolbar = format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
+    if (!onToolbar && editorRect.contains(pos))
         show_toolbar_near_cursor(text->mapFrom(this, pos));
-    else if (!format_toolbar->isVisible() || !format_toolbar->geometry().contains(pos))
+    else if (!onToolbar)
         hide_toolbar();
     refreshMarkers();
     bring_to_front();
@@ -476,12 +510,13 @@ void NoteWidget::mousePressEvent(QMouseEvent* event) {
         event->ignore();
 }
 
-void NoteWidget::mouseMoveEvent(QMouseEvent* event) {
+void NoteWidget::mouseMoveEvent(QMouseEvent* event)
+{
     try {
         if (resizing) {
             const QPoint delta = event->globalPosition().toPoint() - drag_start_pos;
-            setGeometry(
-                framegeom::resizedGeometry(drag_start_geometry, resize_direction, delta, QSize(MIN_WIDTH, MIN_HEIGHT)));
+            setGeometry(framegeom::resizedGeometry(drag_start_geometry, resize_direction, delta,
+                                                   QSize(MIN_WIDTH, MIN_HEIGHT)));
             update_handles();
             if (board())
                 board()->guardar_notas();
@@ -497,8 +532,8 @@ void NoteWidget::mouseMoveEvent(QMouseEvent* event) {
                 Qt::CursorShape shape = Qt::ArrowCursor;
                 for (auto it = resize_handles.cbegin(); it != resize_handles.cend(); ++it) {
                     if (it.value().contains(pos)) {
-                        const bool falling =
-                            it.key() == QLatin1String("top-left") || it.key() == QLatin1String("bottom-right");
+                        const bool falling = it.key() == QLatin1String("top-left") ||
+                                             it.key() == QLatin1String("bottom-right");
                         shape = falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
                         break;
                     }
@@ -513,7 +548,8 @@ void NoteWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void NoteWidget::mouseReleaseEvent(QMouseEvent* event) {
+void NoteWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     if (!dragging && !resizing) {
         event->ignore();
         return;
@@ -527,17 +563,20 @@ void NoteWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void NoteWidget::enterEvent(QEnterEvent* event) {
+void NoteWidget::enterEvent(QEnterEvent* event)
+{
     QFrame::enterEvent(event);
     refreshMarkers();
 }
 
-void NoteWidget::leaveEvent(QEvent* event) {
+void NoteWidget::leaveEvent(QEvent* event)
+{
     QFrame::leaveEvent(event);
     refreshMarkers();
 }
 
-void NoteWidget::resizeEvent(QResizeEvent* event) {
+void NoteWidget::resizeEvent(QResizeEvent* event)
+{
     QFrame::resizeEvent(event);
     fondo->setGeometry(rect());
     fondo->lower();
@@ -545,12 +584,14 @@ void NoteWidget::resizeEvent(QResizeEvent* event) {
     hide_toolbar();
 }
 
-void NoteWidget::showEvent(QShowEvent* event) {
+void NoteWidget::showEvent(QShowEvent* event)
+{
     QFrame::showEvent(event);
     bring_to_front();
 }
 
-void NoteWidget::keyPressEvent(QKeyEvent* event) {
+void NoteWidget::keyPressEvent(QKeyEvent* event)
+{
     // Keys the editor and the title field leave unhandled arrive here.
     if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
         bool handled = true;
@@ -584,12 +625,14 @@ void NoteWidget::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
-void NoteWidget::focusOutEvent(QFocusEvent* event) {
+void NoteWidget::focusOutEvent(QFocusEvent* event)
+{
     QFrame::focusOutEvent(event);
     hideToolbarUnlessFocusInside();
 }
 
-bool NoteWidget::eventFilter(QObject* watched, QEvent* event) {
+bool NoteWidget::eventFilter(QObject* watched, QEvent* event)
+{
     try {
         if ((watched == text || watched == text->viewport()) && event->type() == QEvent::FocusOut) {
             hideToolbarUnlessFocusInside();
@@ -611,14 +654,17 @@ bool NoteWidget::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
-void NoteWidget::refreshMarkers() {
+void NoteWidget::refreshMarkers()
+{
     markers->setActive(underMouse() || resizing);
 }
 
-QString NoteWidget::closeErrorText() const {
+QString NoteWidget::closeErrorText() const
+{
     return QStringLiteral("Error closing note: %1");
 }
 
-QString NoteWidget::removeErrorText() const {
+QString NoteWidget::removeErrorText() const
+{
     return QStringLiteral("Error deleting note: %1");
 }

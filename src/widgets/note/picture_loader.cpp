@@ -6,12 +6,14 @@
 #include <QImageReader>
 
 namespace {
-QSize transposed(const QSize& size) {
+QSize transposed(const QSize& size)
+{
     return QSize(size.height(), size.width());
 }
 } // namespace
 
-PictureLoader::Result PictureLoader::read(const QString& path, const QSize& bounds) {
+PictureLoader::Result PictureLoader::read(const QString& path, const QSize& bounds)
+{
     const QString invalid = QStringLiteral("File is not a valid image");
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -43,7 +45,8 @@ PictureLoader::Result PictureLoader::read(const QString& path, const QSize& boun
     return {image, QString()};
 }
 
-QString PictureLoader::pngDataUri(const QImage& image) {
+QString PictureLoader::pngDataUri(const QImage& image)
+{
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -7,7 +7,8 @@
 
 namespace picturerules {
 
-bool isImageFile(const QString& path) {
+bool isImageFile(const QString& path)
+{
     static const QStringList extensions = {QStringLiteral(".bmp"),  QStringLiteral(".gif"), QStringLiteral(".jpg"),
                                            QStringLiteral(".png"),  QStringLiteral(".svg"), QStringLiteral(".jpeg"),
                                            QStringLiteral(".tiff"), QStringLiteral(".webp")};
@@ -18,14 +19,16 @@ bool isImageFile(const QString& path) {
     return false;
 }
 
-QSize fitWithin(const QSize& size, const QSize& bounds) {
+QSize fitWithin(const QSize& size, const QSize& bounds)
+{
     if (size.width() <= bounds.width() && size.height() <= bounds.height())
         return size;
     const QSize scaled = size.scaled(bounds, Qt::KeepAspectRatio);
     return QSize(std::max(1, scaled.width()), std::max(1, scaled.height()));
 }
 
-QSize displaySize(const QSize& imageSize, int maxWidth) {
+QSize displaySize(const QSize& imageSize, int maxWidth)
+{
     if (imageSize.width() <= 0 || imageSize.height() <= 0)
         return QSize();
     const int width = std::min(maxWidth, imageSize.width());
@@ -33,11 +36,13 @@ QSize displaySize(const QSize& imageSize, int maxWidth) {
     return QSize(width, static_cast<int>(std::max<qint64>(1, height)));
 }
 
-QString pngDataUri(const QByteArray& png) {
+QString pngDataUri(const QByteArray& png)
+{
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-std::optional<QSize> draggedSize(int w0, int h0, int dx, int minimum) {
+std::optional<QSize> draggedSize(int w0, int h0, int dx, int minimum)
+{
     if (w0 <= 0 || h0 <= 0)
         return std::nullopt;
     const double ratio = static_cast<double>(w0) / h0;
@@ -46,7 +51,8 @@ std::optional<QSize> draggedSize(int w0, int h0, int dx, int minimum) {
     return QSize(w1, h1);
 }
 
-QRect handleRect(const QRect& caretRect, int side) {
+QRect handleRect(const QRect& caretRect, int side)
+{
     QRect handle(0, 0, side, side);
     handle.moveBottomRight(QPoint(caretRect.x(), caretRect.bottom()));
     return handle;

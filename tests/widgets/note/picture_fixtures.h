@@ -12,7 +12,8 @@
 namespace fixtures {
 
 // A picture of the given size in the format the name's extension says (PNG, JPEG, BMP, ...).
-inline bool writePicture(const QString& path, const QSize& size, const char* format = nullptr) {
+inline bool writePicture(const QString& path, const QSize& size, const char* format = nullptr)
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
     QPainter painter(&image);
@@ -22,7 +23,8 @@ inline bool writePicture(const QString& path, const QSize& size, const char* for
 }
 
 // An SVG drawing with the given width and height.
-inline bool writeSvg(const QString& path, const QSize& size) {
+inline bool writeSvg(const QString& path, const QSize& size)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -34,7 +36,8 @@ inline bool writeSvg(const QString& path, const QSize& size) {
     return true;
 }
 
-inline quint32 crc32(const QByteArray& bytes) {
+inline quint32 crc32(const QByteArray& bytes)
+{
     quint32 crc = 0xffffffffu;
     for (const char c : bytes) {
         crc ^= static_cast<quint8>(c);
@@ -44,7 +47,8 @@ inline quint32 crc32(const QByteArray& bytes) {
     return ~crc;
 }
 
-inline void appendChunk(QByteArray& png, const char* type, const QByteArray& data) {
+inline void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
     QByteArray length(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(data.size()), length.data());
     const QByteArray typed = QByteArray(type, 4) + data;
@@ -55,7 +59,8 @@ inline void appendChunk(QByteArray& png, const char* type, const QByteArray& dat
 
 // A valid black-and-white PNG of any size, cheap to write even at 20000 × 20000: one bit per pixel, identical
 // rows that compress to almost nothing. No full-size image is held in memory.
-inline bool writeMonoPng(const QString& path, const QSize& size) {
+inline bool writeMonoPng(const QString& path, const QSize& size)
+{
     const int rowBytes = (size.width() + 7) / 8;
     QByteArray row(rowBytes + 1, static_cast<char>(0xaa));
     row[0] = 0; // no filter

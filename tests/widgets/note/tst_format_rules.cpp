@@ -19,7 +19,8 @@ private Q_SLOTS:
     void alignmentCoversWholeParagraphs();
 };
 
-void TestFormatRules::toolbarPosition_data() {
+void TestFormatRules::toolbarPosition_data()
+{
     QTest::addColumn<QPoint>("click");
     QTest::addColumn<QSize>("note");
     QTest::addColumn<QPoint>("expected");
@@ -34,14 +35,16 @@ void TestFormatRules::toolbarPosition_data() {
     QTest::newRow("low note: bottom limit wins") << QPoint(50, 30) << QSize(600, 40) << QPoint(50, 2);
 }
 
-void TestFormatRules::toolbarPosition() {
+void TestFormatRules::toolbarPosition()
+{
     QFETCH(QPoint, click);
     QFETCH(QSize, note);
     QFETCH(QPoint, expected);
     QCOMPARE(formatrules::toolbarPosition(click, note, QSize(300, 28)), expected);
 }
 
-void TestFormatRules::sizeEntry_data() {
+void TestFormatRules::sizeEntry_data()
+{
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("entry");
     QTest::newRow("an entry") << 14.0 << QStringLiteral("14");
@@ -52,13 +55,15 @@ void TestFormatRules::sizeEntry_data() {
     QTest::newRow("negative") << -12.0 << QString();
 }
 
-void TestFormatRules::sizeEntry() {
+void TestFormatRules::sizeEntry()
+{
     QFETCH(double, points);
     QFETCH(QString, entry);
     QCOMPARE(formatrules::sizeEntryFor(points), entry);
 }
 
-void TestFormatRules::boldOnlyAtBoldWeight_data() {
+void TestFormatRules::boldOnlyAtBoldWeight_data()
+{
     QTest::addColumn<int>("weight");
     QTest::addColumn<bool>("bold");
     QTest::newRow("bold") << 700 << true;
@@ -69,7 +74,8 @@ void TestFormatRules::boldOnlyAtBoldWeight_data() {
     QTest::newRow("no weight set") << -1 << false;
 }
 
-void TestFormatRules::boldOnlyAtBoldWeight() {
+void TestFormatRules::boldOnlyAtBoldWeight()
+{
     QFETCH(int, weight);
     QFETCH(bool, bold);
     QTextCharFormat format;
@@ -78,7 +84,8 @@ void TestFormatRules::boldOnlyAtBoldWeight() {
     QCOMPARE(formatrules::isBold(format), bold);
 }
 
-void TestFormatRules::mergeReachesSelectionOrWord_data() {
+void TestFormatRules::mergeReachesSelectionOrWord_data()
+{
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("italic");
@@ -87,7 +94,8 @@ void TestFormatRules::mergeReachesSelectionOrWord_data() {
     QTest::newRow("selection: exactly the selection") << 3 << 8 << QStringLiteral("ha be");
 }
 
-void TestFormatRules::mergeReachesSelectionOrWord() {
+void TestFormatRules::mergeReachesSelectionOrWord()
+{
     QFETCH(int, anchor);
     QFETCH(int, position);
     QFETCH(QString, italic);
@@ -109,7 +117,8 @@ void TestFormatRules::mergeReachesSelectionOrWord() {
     QCOMPARE(cursor.position(), position);
 }
 
-void TestFormatRules::alignmentCoversWholeParagraphs() {
+void TestFormatRules::alignmentCoversWholeParagraphs()
+{
     QTextDocument document(QStringLiteral("one one\ntwo two\nthree"));
     QTextCursor cursor(&document);
     cursor.setPosition(4);

@@ -12,7 +12,8 @@
 #include <QUrl>
 
 namespace {
-Record noteRecord() {
+Record noteRecord()
+{
     Record r = Record::object();
     r["x"] = 10;
     r["y"] = 10;
@@ -24,7 +25,8 @@ Record noteRecord() {
     return r;
 }
 
-bool dropData(NoteWidget& note, QMimeData& data) {
+bool dropData(NoteWidget& note, QMimeData& data)
+{
     QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&note, &enter);
     if (!enter.isAccepted())
@@ -34,12 +36,14 @@ bool dropData(NoteWidget& note, QMimeData& data) {
     return event.isAccepted();
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void write(const QString& path, const QByteArray& bytes) {
+void write(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
@@ -69,20 +73,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestNoteFiles::init() {
+void TestNoteFiles::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestNoteFiles::cleanup() {
+void TestNoteFiles::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-NoteWidget* TestNoteFiles::noteWithPicture() {
+NoteWidget* TestNoteFiles::noteWithPicture()
+{
     auto* note = board_->adopt(new NoteWidget(board_, noteRecord()));
     note->editor()->setPlainText(QStringLiteral("año "));
     note->editor()->moveCursor(QTextCursor::End);
@@ -93,7 +100,8 @@ NoteWidget* TestNoteFiles::noteWithPicture() {
     return note;
 }
 
-void TestNoteFiles::saveAsWritesHtmlOrPlainText() {
+void TestNoteFiles::saveAsWritesHtmlOrPlainText()
+{
     NoteWidget* note = noteWithPicture();
     const QString html = dir_->filePath(QStringLiteral("note.html"));
     const QString txt = dir_->filePath(QStringLiteral("note.txt"));
@@ -112,7 +120,8 @@ void TestNoteFiles::saveAsWritesHtmlOrPlainText() {
     QCOMPARE(dialogs_->shown.size(), 3);
 }
 
-void TestNoteFiles::saveAsFailureWarns() {
+void TestNoteFiles::saveAsFailureWarns()
+{
     NoteWidget note(board_, noteRecord());
     note.editor()->setPlainText(QStringLiteral("text"));
     // A folder stands where the file should go.
@@ -126,7 +135,8 @@ void TestNoteFiles::saveAsFailureWarns() {
     QVERIFY(dialogs_->shown.last().text.size() > 27);
 }
 
-void TestNoteFiles::openFileReplacesTheContent() {
+void TestNoteFiles::openFileReplacesTheContent()
+{
     NoteWidget* note = noteWithPicture();
     const QString path = dir_->filePath(QStringLiteral("in.txt"));
     write(path, QStringLiteral("línea uno\n<b>not bold</b>").toUtf8());
@@ -139,7 +149,8 @@ void TestNoteFiles::openFileReplacesTheContent() {
     QCOMPARE(board_->saves, saves + 1);
 }
 
-void TestNoteFiles::openFileRefusesNonUtf8() {
+void TestNoteFiles::openFileRefusesNonUtf8()
+{
     NoteWidget note(board_, noteRecord());
     note.editor()->setPlainText(QStringLiteral("kept"));
     const QString path = dir_->filePath(QStringLiteral("latin1.txt"));
@@ -151,7 +162,8 @@ void TestNoteFiles::openFileRefusesNonUtf8() {
     QVERIFY(log.contains(QStringLiteral("Error opening file: ")));
 }
 
-void TestNoteFiles::droppedFilesGoInAtTheCursor_data() {
+void TestNoteFiles::droppedFilesGoInAtTheCursor_data()
+{
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("expected");
     QTest::newRow("text file") << QStringList{QStringLiteral("notes.txt")} << QStringLiteral("ab + notas ñ +cd");
@@ -165,7 +177,8 @@ void TestNoteFiles::droppedFilesGoInAtTheCursor_data() {
         << QStringLiteral("ab + notas ñ ++ tif text +cd");
 }
 
-void TestNoteFiles::droppedFilesGoInAtTheCursor() {
+void TestNoteFiles::droppedFilesGoInAtTheCursor()
+{
     QFETCH(QStringList, urls);
     QFETCH(QString, expected);
     write(dir_->filePath(QStringLiteral("notes.txt")), QStringLiteral("+ notas ñ +").toUtf8());
@@ -186,7 +199,8 @@ void TestNoteFiles::droppedFilesGoInAtTheCursor() {
     QVERIFY(dialogs_->shown.isEmpty());
 }
 
-void TestNoteFiles::unreadableTextFilesWarn_data() {
+void TestNoteFiles::unreadableTextFilesWarn_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("PDF bytes are not UTF-8")
@@ -194,7 +208,8 @@ void TestNoteFiles::unreadableTextFilesWarn_data() {
     QTest::newRow("missing file") << QStringLiteral("gone.txt") << QByteArray();
 }
 
-void TestNoteFiles::unreadableTextFilesWarn() {
+void TestNoteFiles::unreadableTextFilesWarn()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     const QString path = dir_->filePath(name);
@@ -211,7 +226,8 @@ void TestNoteFiles::unreadableTextFilesWarn() {
     QVERIFY(dialogs_->shown[0].text.startsWith(QLatin1String("The file could not be opened:\n")));
 }
 
-void TestNoteFiles::droppedTextAndRefusedData() {
+void TestNoteFiles::droppedTextAndRefusedData()
+{
     NoteWidget note(board_, noteRecord());
     note.editor()->setPlainText(QStringLiteral("ab"));
     note.editor()->moveCursor(QTextCursor::End);

@@ -15,7 +15,8 @@
 #include <QToolButton>
 
 namespace {
-Record noteRecord(int w, int h) {
+Record noteRecord(int w, int h)
+{
     Record r = Record::object();
     r["x"] = 20;
     r["y"] = 20;
@@ -27,7 +28,8 @@ Record noteRecord(int w, int h) {
     return r;
 }
 
-void placeCursor(QTextEdit* editor, int anchor, int position = -1) {
+void placeCursor(QTextEdit* editor, int anchor, int position = -1)
+{
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(anchor);
     if (position >= 0)
@@ -35,13 +37,15 @@ void placeCursor(QTextEdit* editor, int anchor, int position = -1) {
     editor->setTextCursor(cursor);
 }
 
-QTextCharFormat formatAt(QTextEdit* editor, int position) {
+QTextCharFormat formatAt(QTextEdit* editor, int position)
+{
     QTextCursor cursor(editor->document());
     cursor.setPosition(position + 1);
     return cursor.charFormat();
 }
 
-void ctrl(QTextEdit* editor, Qt::Key key) {
+void ctrl(QTextEdit* editor, Qt::Key key)
+{
     QTest::keyClick(editor, key, Qt::ControlModifier);
 }
 } // namespace
@@ -70,7 +74,8 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestNoteFormatToolbar::init() {
+void TestNoteFormatToolbar::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
@@ -78,13 +83,15 @@ void TestNoteFormatToolbar::init() {
     board_->show();
 }
 
-void TestNoteFormatToolbar::cleanup() {
+void TestNoteFormatToolbar::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestNoteFormatToolbar::boldTogglesSelectionAndWord() {
+void TestNoteFormatToolbar::boldTogglesSelectionAndWord()
+{
     NoteWidget note(board_, noteRecord(300, 200));
     QTextEdit* editor = note.editor();
     QAction* bold = note.formatToolbar()->boldAction();
@@ -108,7 +115,8 @@ void TestNoteFormatToolbar::boldTogglesSelectionAndWord() {
     QVERIFY(!editor->textCursor().hasSelection());
 }
 
-void TestNoteFormatToolbar::semiBoldShowsUncheckedAndBecomesBold() {
+void TestNoteFormatToolbar::semiBoldShowsUncheckedAndBecomesBold()
+{
     NoteWidget note(board_, noteRecord(300, 200));
     QTextEdit* editor = note.editor();
     editor->setHtml(QStringLiteral("<span style=\"font-weight:600\">heavy</span> text"));
@@ -119,7 +127,8 @@ void TestNoteFormatToolbar::semiBoldShowsUncheckedAndBecomesBold() {
     QVERIFY(note.formatToolbar()->boldAction()->isChecked());
 }
 
-void TestNoteFormatToolbar::italicReachesWordAndTyping() {
+void TestNoteFormatToolbar::italicReachesWordAndTyping()
+{
     NoteWidget note(board_, noteRecord(300, 200));
     QTextEdit* editor = note.editor();
     editor->setPlainText(QStringLiteral("alpha beta"));
@@ -133,7 +142,8 @@ void TestNoteFormatToolbar::italicReachesWordAndTyping() {
     QVERIFY(note.formatToolbar()->italicAction()->isChecked());
 }
 
-void TestNoteFormatToolbar::sizeBoxFollowsTheCursor() {
+void TestNoteFormatToolbar::sizeBoxFollowsTheCursor()
+{
     NoteWidget note(board_, noteRecord(300, 200));
     QTextEdit* editor = note.editor();
     QComboBox* box = note.formatToolbar()->fontSizeBox();
@@ -147,7 +157,8 @@ void TestNoteFormatToolbar::sizeBoxFollowsTheCursor() {
     QCOMPARE(formatAt(editor, 5).fontPointSize(), 13.0);
 }
 
-void TestNoteFormatToolbar::sizeEntryEnlargesTheWord() {
+void TestNoteFormatToolbar::sizeEntryEnlargesTheWord()
+{
     NoteWidget note(board_, noteRecord(300, 200));
     QTextEdit* editor = note.editor();
     editor->setPlainText(QStringLiteral("small words"));
@@ -158,7 +169,8 @@ void TestNoteFormatToolbar::sizeEntryEnlargesTheWord() {
     QVERIFY(formatAt(editor, 1).fontPointSize() != 24.0);
 }
 
-void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent_data() {
+void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent_data()
+{
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("alignment");
     QTest::newRow("Ctrl+E centres") << int(Qt::Key_E) << int(Qt::AlignHCenter);
@@ -166,7 +178,8 @@ void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent_data() {
     QTest::newRow("Ctrl+L aligns left") << int(Qt::Key_L) << int(Qt::AlignLeft);
 }
 
-void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent() {
+void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent()
+{
     QFETCH(int, key);
     QFETCH(int, alignment);
     NoteWidget note(board_, noteRecord(300, 200));
@@ -183,14 +196,16 @@ void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent() {
     QCOMPARE(horizontal(1), int(Qt::AlignHCenter));
 }
 
-void TestNoteFormatToolbar::toolbarPlacedNearTheClick_data() {
+void TestNoteFormatToolbar::toolbarPlacedNearTheClick_data()
+{
     QTest::addColumn<QSize>("noteSize");
     QTest::addColumn<bool>("nearRightEdge");
     QTest::newRow("wide note, click near the right edge") << QSize(700, 300) << true;
     QTest::newRow("narrow note") << QSize(220, 180) << false;
 }
 
-void TestNoteFormatToolbar::toolbarPlacedNearTheClick() {
+void TestNoteFormatToolbar::toolbarPlacedNearTheClick()
+{
     QFETCH(QSize, noteSize);
     QFETCH(bool, nearRightEdge);
     auto* note = board_->adopt(new NoteWidget(board_, noteRecord(noteSize.width(), noteSize.height())));
@@ -216,7 +231,8 @@ void TestNoteFormatToolbar::toolbarPlacedNearTheClick() {
     }
 }
 
-void TestNoteFormatToolbar::resizingHidesMovingKeeps() {
+void TestNoteFormatToolbar::resizingHidesMovingKeeps()
+{
     NoteWidget note(board_, noteRecord(400, 300));
     note.show_toolbar_near_cursor();
     QVERIFY(note.formatToolbar()->isVisible());
@@ -226,7 +242,8 @@ void TestNoteFormatToolbar::resizingHidesMovingKeeps() {
     QVERIFY(!note.formatToolbar()->isVisible());
 }
 
-void TestNoteFormatToolbar::focusRulesForHiding() {
+void TestNoteFormatToolbar::focusRulesForHiding()
+{
     QVERIFY(QTest::qWaitForWindowActive(board_));
     auto* first = board_->adopt(new NoteWidget(board_, noteRecord(500, 300)));
     auto* second = board_->adopt(new NoteWidget(board_, noteRecord(500, 300)));
@@ -251,7 +268,8 @@ void TestNoteFormatToolbar::focusRulesForHiding() {
     QVERIFY(second->formatToolbar()->isVisible());
 }
 
-void TestNoteFormatToolbar::colorSelectorChoosesFunction() {
+void TestNoteFormatToolbar::colorSelectorChoosesFunction()
+{
     NoteWidget note(board_, noteRecord(400, 300));
     dialogs_->onMenu = [](QMenu& menu) { return ScriptedDialogs::actionByPath(menu, {QStringLiteral("❓ Question")}); };
     const int saves = board_->saves;

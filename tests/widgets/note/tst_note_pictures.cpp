@@ -16,7 +16,8 @@
 #include <QUrl>
 
 namespace {
-Record noteRecord() {
+Record noteRecord()
+{
     Record r = Record::object();
     r["x"] = 10;
     r["y"] = 10;
@@ -33,7 +34,8 @@ struct Picture {
     QTextImageFormat format;
 };
 
-QList<Picture> picturesOf(const QTextDocument* document) {
+QList<Picture> picturesOf(const QTextDocument* document)
+{
     QList<Picture> result;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -46,18 +48,21 @@ QList<Picture> picturesOf(const QTextDocument* document) {
     return result;
 }
 
-QSize shownSize(const QTextImageFormat& format) {
+QSize shownSize(const QTextImageFormat& format)
+{
     return QSize(int(format.width()), int(format.height()));
 }
 
-QImage storedImage(const QTextImageFormat& format) {
+QImage storedImage(const QTextImageFormat& format)
+{
     const QString prefix = QStringLiteral("data:image/png;base64,");
     if (!format.name().startsWith(prefix))
         return QImage();
     return QImage::fromData(QByteArray::fromBase64(format.name().mid(prefix.size()).toLatin1()), "PNG");
 }
 
-bool drop(NoteWidget& note, const QList<QUrl>& urls) {
+bool drop(NoteWidget& note, const QList<QUrl>& urls)
+{
     QMimeData data;
     data.setUrls(urls);
     // As a real drag does: the enter makes the note the drop target.
@@ -68,7 +73,8 @@ bool drop(NoteWidget& note, const QList<QUrl>& urls) {
     return enter.isAccepted() && event.isAccepted();
 }
 
-void mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+void mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
     QMouseEvent event(type, QPointF(pos), QPointF(target->mapToGlobal(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
@@ -100,7 +106,8 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestNotePictures::init() {
+void TestNotePictures::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
@@ -108,13 +115,15 @@ void TestNotePictures::init() {
     board_->show();
 }
 
-void TestNotePictures::cleanup() {
+void TestNotePictures::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-QString TestNotePictures::picture(const QString& name, const QSize& size) {
+QString TestNotePictures::picture(const QString& name, const QSize& size)
+{
     const QString path = dir_->filePath(name);
     const QByteArray format = name.section(QLatin1Char('.'), -1).toLower().toLatin1();
     if (!fixtures::writePicture(path, size, format.constData()))
@@ -123,14 +132,16 @@ QString TestNotePictures::picture(const QString& name, const QSize& size) {
 }
 
 // A point over the right half of the picture at a document position, in viewport coordinates.
-QPoint TestNotePictures::rightHalfOf(NoteWidget& note, int position) {
+QPoint TestNotePictures::rightHalfOf(NoteWidget& note, int position)
+{
     QTextCursor after(note.editor()->document());
     after.setPosition(position + 1);
     const QRect caret = note.editor()->cursorRect(after);
     return QPoint(caret.x() - 5, caret.bottom() - 5);
 }
 
-void TestNotePictures::droppedPicturesAreFittedAndCentred_data() {
+void TestNotePictures::droppedPicturesAreFittedAndCentred_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("stored");
@@ -144,7 +155,8 @@ void TestNotePictures::droppedPicturesAreFittedAndCentred_data() {
     QTest::newRow("upper-case PNG") << QStringLiteral("SHOT.PNG") << QSize(120, 90) << QSize(120, 90) << QSize(120, 90);
 }
 
-void TestNotePictures::droppedPicturesAreFittedAndCentred() {
+void TestNotePictures::droppedPicturesAreFittedAndCentred()
+{
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(QSize, stored);
@@ -165,7 +177,8 @@ void TestNotePictures::droppedPicturesAreFittedAndCentred() {
     QVERIFY(dialogs_->shown.isEmpty());
 }
 
-void TestNotePictures::unreadablePicturesWarn_data() {
+void TestNotePictures::unreadablePicturesWarn_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QTest::newRow("not a picture inside") << QStringLiteral("fake.png") << QStringLiteral("File is not a valid image");
@@ -174,7 +187,8 @@ void TestNotePictures::unreadablePicturesWarn_data() {
                                                      "megapixels)");
 }
 
-void TestNotePictures::unreadablePicturesWarn() {
+void TestNotePictures::unreadablePicturesWarn()
+{
     QFETCH(QString, name);
     QFETCH(QString, reason);
     const QString path = dir_->filePath(name);
@@ -197,7 +211,8 @@ void TestNotePictures::unreadablePicturesWarn() {
     QVERIFY(log.contains(QStringLiteral("Error inserting image: ") + reason));
 }
 
-void TestNotePictures::picturesSurviveTheRecord() {
+void TestNotePictures::picturesSurviveTheRecord()
+{
     NoteWidget note(board_, noteRecord());
     QVERIFY(note.insert_image(picture(QStringLiteral("photo.jpg"), QSize(800, 600))));
     const Record saved = note.to_dict();
@@ -212,7 +227,8 @@ void TestNotePictures::picturesSurviveTheRecord() {
     QCOMPARE(storedImage(pictures[0].format).size(), QSize(400, 300));
 }
 
-void TestNotePictures::contextMenuOffersPictureEntriesOnlyOnPictures() {
+void TestNotePictures::contextMenuOffersPictureEntriesOnlyOnPictures()
+{
     NoteWidget note(board_, noteRecord());
     note.editor()->setPlainText(QStringLiteral("some text "));
     note.editor()->moveCursor(QTextCursor::End);
@@ -229,7 +245,8 @@ void TestNotePictures::contextMenuOffersPictureEntriesOnlyOnPictures() {
     QCOMPARE(menuAt(rightHalfOf(note, 10)), common + QStringLiteral("|-|Resize image...|Align image"));
 }
 
-void TestNotePictures::resizeDialogChangesOnlyTheWidth() {
+void TestNotePictures::resizeDialogChangesOnlyTheWidth()
+{
     NoteWidget note(board_, noteRecord());
     QVERIFY(note.insert_image(picture(QStringLiteral("photo.jpg"), QSize(4000, 3000))));
     dialogs_->intAnswers = {150};
@@ -249,7 +266,8 @@ void TestNotePictures::resizeDialogChangesOnlyTheWidth() {
     QCOMPARE(board_->saves, saves + 1);
 }
 
-void TestNotePictures::alignImageAlignsItsParagraph() {
+void TestNotePictures::alignImageAlignsItsParagraph()
+{
     NoteWidget note(board_, noteRecord());
     QVERIFY(note.insert_image(picture(QStringLiteral("p.png"), QSize(200, 100))));
     dialogs_->onMenu = [](QMenu& menu) {
@@ -259,7 +277,8 @@ void TestNotePictures::alignImageAlignsItsParagraph() {
     QCOMPARE(note.editor()->document()->firstBlock().blockFormat().alignment(), Qt::AlignRight);
 }
 
-void TestNotePictures::draggingTheHandleResizesEqualPictures() {
+void TestNotePictures::draggingTheHandleResizesEqualPictures()
+{
     NoteWidget note(board_, noteRecord());
     QTextEdit* editor = note.editor();
     QVERIFY(note.insert_image(picture(QStringLiteral("a.jpg"), QSize(4000, 3000))));
@@ -300,7 +319,8 @@ void TestNotePictures::draggingTheHandleResizesEqualPictures() {
     QVERIFY(editor->toPlainText().endsWith(QLatin1String(" end")));
 }
 
-void TestNotePictures::pictureWithoutSizeIsReportedByTheFilter() {
+void TestNotePictures::pictureWithoutSizeIsReportedByTheFilter()
+{
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::red);
     NoteWidget note(board_, noteRecord());

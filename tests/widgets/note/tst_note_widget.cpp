@@ -14,7 +14,8 @@
 #include <QTimer>
 
 namespace {
-Record noteRecord(int x, int y, int w, int h) {
+Record noteRecord(int x, int y, int w, int h)
+{
     Record r = Record::object();
     r["x"] = x;
     r["y"] = y;
@@ -26,14 +27,16 @@ Record noteRecord(int x, int y, int w, int h) {
     return r;
 }
 
-void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons) {
+void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons)
+{
     const QPoint global = target->mapToGlobal(QPoint(0, 0)) + local + delta;
     QMouseEvent event(type, QPointF(local + delta), QPointF(global),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
-QString background(NoteWidget& note) {
+QString background(NoteWidget& note)
+{
     return note.background()->styleSheet();
 }
 } // namespace
@@ -61,20 +64,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestNoteWidget::init() {
+void TestNoteWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestNoteWidget::cleanup() {
+void TestNoteWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestNoteWidget::freshNoteLooksAsTodo() {
+void TestNoteWidget::freshNoteLooksAsTodo()
+{
     NoteWidget note(board_, noteRecord(10, 20, 220, 180));
     QCOMPARE(note.titleEdit()->text(), QStringLiteral("📝 Note"));
     QVERIFY(background(note).contains(QLatin1String("#ffffcc")));
@@ -86,7 +92,8 @@ void TestNoteWidget::freshNoteLooksAsTodo() {
     QCOMPARE(defaults.geometry(), QRect(200, 150, 220, 180));
 }
 
-void TestNoteWidget::keywordsDriveTheFunctionAndTitle() {
+void TestNoteWidget::keywordsDriveTheFunctionAndTitle()
+{
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     note.editor()->setPlainText(QStringLiteral("llamar urgente"));
     QCOMPARE(note.currentColorFunction(), QStringLiteral("urgent"));
@@ -105,7 +112,8 @@ void TestNoteWidget::keywordsDriveTheFunctionAndTitle() {
     QCOMPARE(note.titleEdit()->text(), QStringLiteral("🚨 Report"));
 }
 
-void TestNoteWidget::explicitChoiceSavesAndYieldsToKeywords() {
+void TestNoteWidget::explicitChoiceSavesAndYieldsToKeywords()
+{
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     const int before = board_->saves;
     note.seleccionar_color_funcional(QStringLiteral("urgent"));
@@ -126,7 +134,8 @@ void TestNoteWidget::explicitChoiceSavesAndYieldsToKeywords() {
     QCOMPARE(note.currentColorFunction(), QStringLiteral("neutral"));
 }
 
-void TestNoteWidget::typingSavesAfterQuietPeriod() {
+void TestNoteWidget::typingSavesAfterQuietPeriod()
+{
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     const int before = board_->saves;
     note.editor()->setPlainText(QStringLiteral("a"));
@@ -137,18 +146,20 @@ void TestNoteWidget::typingSavesAfterQuietPeriod() {
     QTRY_COMPARE_WITH_TIMEOUT(board_->saves, before + 1, 1000);
 }
 
-void TestNoteWidget::cornerResizeClamps_data() {
+void TestNoteWidget::cornerResizeClamps_data()
+{
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("expected");
     QTest::newRow("top-left far right stops 100 px from the right edge")
         << QPoint(3, 3) << QPoint(500, 500) << QRect(219, 199, 101, 81);
     QTest::newRow("bottom-right grows") << QPoint(218, 178) << QPoint(40, 20) << QRect(100, 100, 260, 200);
-    QTest::newRow("bottom-right shrinks to the clamp")
-        << QPoint(218, 178) << QPoint(-400, -400) << QRect(100, 100, 101, 81);
+    QTest::newRow("bottom-right shrinks to the clamp") << QPoint(218, 178) << QPoint(-400, -400)
+                                                       << QRect(100, 100, 101, 81);
 }
 
-void TestNoteWidget::cornerResizeClamps() {
+void TestNoteWidget::cornerResizeClamps()
+{
     QFETCH(QPoint, press);
     QFETCH(QPoint, delta);
     QFETCH(QRect, expected);
@@ -165,7 +176,8 @@ void TestNoteWidget::cornerResizeClamps() {
              QPoint(expected.width() - 15, expected.height() - 15));
 }
 
-void TestNoteWidget::dragMovesAndSaves() {
+void TestNoteWidget::dragMovesAndSaves()
+{
     auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
     // The margin beside the title row belongs to the note's own frame.
     const QPoint grab(110, 4);
@@ -177,7 +189,8 @@ void TestNoteWidget::dragMovesAndSaves() {
     QVERIFY(!note->isDragging());
 }
 
-void TestNoteWidget::pressOnTitleNeitherDragsNorResizes() {
+void TestNoteWidget::pressOnTitleNeitherDragsNorResizes()
+{
     auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
     QTest::mouseClick(note->titleEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
     QTest::mouseClick(note->menuButton(), Qt::LeftButton);
@@ -186,7 +199,8 @@ void TestNoteWidget::pressOnTitleNeitherDragsNorResizes() {
     QCOMPARE(note->geometry(), QRect(100, 100, 220, 180));
 }
 
-void TestNoteWidget::closeWaitsForTheFade() {
+void TestNoteWidget::closeWaitsForTheFade()
+{
     auto* first = board_->adopt(new NoteWidget(board_, noteRecord(0, 0, 220, 180)));
     QPointer<NoteWidget> closing = board_->adopt(new NoteWidget(board_, noteRecord(10, 0, 220, 180)));
     auto* last = board_->adopt(new NoteWidget(board_, noteRecord(20, 0, 220, 180)));
@@ -199,14 +213,14 @@ void TestNoteWidget::closeWaitsForTheFade() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestNoteWidget::menuChoosesFunctionAndFontSize() {
+void TestNoteWidget::menuChoosesFunctionAndFontSize()
+{
     ScriptedDialogs& dialogs = *dialogs_;
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     note.editor()->setPlainText(QStringLiteral("word"));
 
     dialogs.onMenu = [](QMenu& menu) {
-        return ScriptedDialogs::actionByPath(menu,
-                                             {QStringLiteral("🎨 Functional Color"), QStringLiteral("❓ Question")});
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("🎨 Functional Color"), QStringLiteral("❓ Question")});
     };
     note.mostrar_menu();
     QCOMPARE(note.currentColorFunction(), QStringLiteral("question"));
@@ -214,8 +228,8 @@ void TestNoteWidget::menuChoosesFunctionAndFontSize() {
              QStringLiteral("🎨 Functional Color|Color Palette|Format|-|Open file...|Save as...|-|Close note"));
 
     dialogs.onMenu = [](QMenu& menu) {
-        return ScriptedDialogs::actionByPath(
-            menu, {QStringLiteral("Format"), QStringLiteral("Font"), QStringLiteral("Large")});
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Format"), QStringLiteral("Font"),
+                                                    QStringLiteral("Large")});
     };
     note.mostrar_menu();
     QTextCursor cursor(note.editor()->document());
@@ -223,7 +237,8 @@ void TestNoteWidget::menuChoosesFunctionAndFontSize() {
     QCOMPARE(cursor.charFormat().fontPointSize(), 16.0);
 }
 
-void TestNoteWidget::recordRoundTrip() {
+void TestNoteWidget::recordRoundTrip()
+{
     NoteWidget note(board_, noteRecord(7, 8, 230, 190));
     note.editor()->setHtml(QStringLiteral("<b>bold</b> ñ"));
     note.seleccionar_color_funcional(QStringLiteral("personal"));

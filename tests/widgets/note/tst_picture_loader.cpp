@@ -18,7 +18,8 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestPictureLoader::readsFittedPictures_data() {
+void TestPictureLoader::readsFittedPictures_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("expected");
@@ -33,7 +34,8 @@ void TestPictureLoader::readsFittedPictures_data() {
         << QStringLiteral("drawing.svg") << QSize(800, 600) << QSize(400, 300);
 }
 
-void TestPictureLoader::readsFittedPictures() {
+void TestPictureLoader::readsFittedPictures()
+{
     QFETCH(QString, name);
     QFETCH(QSize, size);
     QFETCH(QSize, expected);
@@ -50,7 +52,8 @@ void TestPictureLoader::readsFittedPictures() {
     QCOMPARE(result.image.size(), expected);
 }
 
-void TestPictureLoader::refusesWhatItCannotRead_data() {
+void TestPictureLoader::refusesWhatItCannotRead_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("error");
@@ -65,7 +68,8 @@ void TestPictureLoader::refusesWhatItCannotRead_data() {
                                                              "64 megapixels)");
 }
 
-void TestPictureLoader::refusesWhatItCannotRead() {
+void TestPictureLoader::refusesWhatItCannotRead()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
@@ -82,7 +86,8 @@ void TestPictureLoader::refusesWhatItCannotRead() {
     QCOMPARE(result.error, error);
 }
 
-void TestPictureLoader::encodesAsPngDataUri() {
+void TestPictureLoader::encodesAsPngDataUri()
+{
     QImage image(30, 20, QImage::Format_ARGB32);
     image.fill(QColor(10, 20, 30, 128));
     const QString uri = PictureLoader::pngDataUri(image);

@@ -19,7 +19,8 @@ private Q_SLOTS:
     void dataUriCarriesThePng();
 };
 
-void TestPictureRules::picturesByName_data() {
+void TestPictureRules::picturesByName_data()
+{
     QTest::addColumn<QString>("path");
     for (const char* name : {"a.bmp", "a.gif", "a.jpg", "a.png", "a.svg", "a.jpeg", "a.tiff", "a.webp"})
         QTest::newRow(name) << QStringLiteral("/tmp/") + QLatin1String(name);
@@ -27,12 +28,14 @@ void TestPictureRules::picturesByName_data() {
     QTest::newRow("mixed-case JPEG") << QStringLiteral("/tmp/photo.JpEg");
 }
 
-void TestPictureRules::picturesByName() {
+void TestPictureRules::picturesByName()
+{
     QFETCH(QString, path);
     QVERIFY(picturerules::isImageFile(path));
 }
 
-void TestPictureRules::textByName_data() {
+void TestPictureRules::textByName_data()
+{
     QTest::addColumn<QString>("path");
     QTest::newRow("tif is not tiff") << QStringLiteral("/tmp/scan.tif");
     QTest::newRow("pdf") << QStringLiteral("/tmp/manual.pdf");
@@ -41,12 +44,14 @@ void TestPictureRules::textByName_data() {
     QTest::newRow("extension without its dot") << QStringLiteral("/tmp/png");
 }
 
-void TestPictureRules::textByName() {
+void TestPictureRules::textByName()
+{
     QFETCH(QString, path);
     QVERIFY(!picturerules::isImageFile(path));
 }
 
-void TestPictureRules::storedAndShownSizes_data() {
+void TestPictureRules::storedAndShownSizes_data()
+{
     QTest::addColumn<QSize>("original");
     QTest::addColumn<QSize>("stored");
     QTest::addColumn<QSize>("shown");
@@ -60,7 +65,8 @@ void TestPictureRules::storedAndShownSizes_data() {
     QTest::newRow("very thin picture keeps a pixel") << QSize(20000, 3) << QSize(400, 1) << QSize(300, 1);
 }
 
-void TestPictureRules::storedAndShownSizes() {
+void TestPictureRules::storedAndShownSizes()
+{
     QFETCH(QSize, original);
     QFETCH(QSize, stored);
     QFETCH(QSize, shown);
@@ -69,7 +75,8 @@ void TestPictureRules::storedAndShownSizes() {
     QCOMPARE(picturerules::displaySize(fitted, 300), shown);
 }
 
-void TestPictureRules::draggedSizes_data() {
+void TestPictureRules::draggedSizes_data()
+{
     QTest::addColumn<QSize>("start");
     QTest::addColumn<int>("dx");
     QTest::addColumn<QSize>("expected");
@@ -80,25 +87,29 @@ void TestPictureRules::draggedSizes_data() {
     QTest::newRow("wide picture's height stops at 20") << QSize(300, 30) << -200 << QSize(100, 20);
 }
 
-void TestPictureRules::draggedSizes() {
+void TestPictureRules::draggedSizes()
+{
     QFETCH(QSize, start);
     QFETCH(int, dx);
     QFETCH(QSize, expected);
     QCOMPARE(picturerules::draggedSize(start.width(), start.height(), dx, 20), std::optional<QSize>(expected));
 }
 
-void TestPictureRules::draggedSizeNeedsBothSides_data() {
+void TestPictureRules::draggedSizeNeedsBothSides_data()
+{
     QTest::addColumn<QSize>("start");
     QTest::newRow("no height") << QSize(300, 0);
     QTest::newRow("no width") << QSize(0, 225);
 }
 
-void TestPictureRules::draggedSizeNeedsBothSides() {
+void TestPictureRules::draggedSizeNeedsBothSides()
+{
     QFETCH(QSize, start);
     QVERIFY(!picturerules::draggedSize(start.width(), start.height(), 50, 20));
 }
 
-void TestPictureRules::handleSitsAtTheCaretsLineEnd() {
+void TestPictureRules::handleSitsAtTheCaretsLineEnd()
+{
     const QRect caret(310, 4, 1, 230); // caret after a picture: its right edge, the line's full height
     const QRect handle = picturerules::handleRect(caret, 20);
     QCOMPARE(handle.size(), QSize(20, 20));
@@ -106,7 +117,8 @@ void TestPictureRules::handleSitsAtTheCaretsLineEnd() {
     QCOMPARE(handle.bottom(), caret.bottom());
 }
 
-void TestPictureRules::dataUriCarriesThePng() {
+void TestPictureRules::dataUriCarriesThePng()
+{
     const QByteArray png("\x89PNG\r\n\x1a\n-bytes-", 15);
     const QString uri = picturerules::pngDataUri(png);
     QVERIFY(uri.startsWith(QLatin1String("data:image/png;base64,")));
