@@ -7,12 +7,18 @@
 #include "widgets/frame/corner_markers.h"
 #include "widgets/frame/frame_geometry.h"
 #include "widgets/note/color_functions.h"
+#include "widgets/note/format_rules.h"
+#include "widgets/note/note_files.h"
+#include "widgets/note/note_format_toolbar.h"
+#include "widgets/note/note_pictures.h"
+#include "widgets/note/picture_rules.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -20,7 +26,6 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -108,10 +113,6 @@ void NoteWidget::buildUi(const NoteRecord& data)
     titleRow->addWidget(btn_menu);
     layout->addLayout(titleRow);
 
-    format_toolbar = new QToolBar(this);
-    format_toolbar->setObjectName(QStringLiteral("format_toolbar"));
-    format_toolbar->hide();
-
     text = new QTextEdit(fondo);
     text->setObjectName(QStringLiteral("text"));
     text->setAcceptRichText(true);
@@ -126,8 +127,12 @@ void NoteWidget::buildUi(const NoteRecord& data)
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
     text->setHtml(data.content);
     text->viewport()->setMouseTracking(true);
-    text->viewport()->installEventFilter(this);
     layout->addWidget(text);
+    connect(text, &QTextEdit::customContextMenuRequested, this, &NoteWidget::mostrar_menu_contextual_personalizado);
+
+    pictures_ = new NotePictures(text);
+    connect(pictures_, &NotePictures::changed, this, &NoteWidget::saveBoard);
+    setup_text_formatting();
 
     markers = new CornerMarkers(this, RESIZE_HANDLE_SIZE);
     apply_functional_color();
@@ -144,10 +149,63 @@ Record NoteWidget::to_dict() const
     return NoteRecord::build(geometry(), title_edit->text(), cached_html, current_color_function);
 }
 
+bool NoteWidget::setup_text_formatting()
+{
+    try {
+        // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
+        format_toolbar = new NoteFormatToolbar(text, this);
+        format_toolbar->hide();
+        connect(format_toolbar, &NoteFormatToolbar::colorFunctionChosen, this,
+                &NoteWidget::seleccionar_color_funcional);
+        format_toolbar->installEventFilter(this);
+        text->installEventFilter(this);
+        text->viewport()->installEventFilter(this);
+        return true;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error in setup_text_formatting: %1").arg(errorText(e)));
+        return false;
+    }
+}
+
+void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint)
+{
+    if (!format_toolbar)
+        return;
+    QPoint point;
+    if (editorPoint)
+        point = *editorPoint;
+    else
+        point = text->viewport()->mapTo(text, text->cursorRect().center());
+    point = mapFromGlobal(text->mapToGlobal(point));
+    format_toolbar->adjustSize();
+    format_toolbar->move(formatrules::toolbarPosition(point, size(), format_toolbar->size()));
+    if (!format_toolbar->isVisible())
+        format_toolbar->show();
+    format_toolbar->raise();
+    bring_to_front();
+}
+
 void NoteWidget::hide_toolbar()
 {
-    if (format_toolbar && format_toolbar->isVisible())
-        format_toolbar->hide();
+    try {
+        if (format_toolbar && format_toolbar->isVisible())
+            format_toolbar->hide();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error in hide_toolbar: %1").arg(errorText(e)));
+    }
+}
+
+void NoteWidget::hideToolbarUnlessFocusInside()
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != this && !isAncestorOf(focused)))
+        hide_toolbar();
+}
+
+void NoteWidget::saveBoard()
+{
+    if (board())
+        board()->guardar_notas();
 }
 
 bool NoteWidget::apply_functional_color(const QString& key)
@@ -203,10 +261,8 @@ void NoteWidget::seleccionar_color_funcional(const QString& key)
 {
     if (!apply_functional_color(key))
         return;
-    QToolTip::showText(QCursor::pos(), QStringLiteral("Color: %1").arg(colorfn::byKey(key).label), this, QRect(),
-                       2000);
-    if (board())
-        board()->guardar_notas();
+    QToolTip::showText(QCursor::pos(), QStringLiteral("Color: %1").arg(colorfn::byKey(key).label), this, QRect(), 2000);
+    saveBoard();
 }
 
 void NoteWidget::schedule_save()
@@ -272,14 +328,13 @@ void NoteWidget::abrir_archivo()
                                                             QStringLiteral("Text Files (*.txt);;All Files (*)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("Error opening file: %1").arg(file.errorString()));
+    const notefiles::TextRead read = notefiles::readUtf8(path);
+    if (!read.ok) {
+        logLine(QStringLiteral("Error opening file: %1").arg(read.error));
         return;
     }
-    text->setPlainText(QString::fromUtf8(file.readAll()));
-    if (board())
-        board()->guardar_notas();
+    text->setPlainText(read.text);
+    saveBoard();
 }
 
 void NoteWidget::guardar_como()
@@ -289,11 +344,129 @@ void NoteWidget::guardar_como()
                                            QStringLiteral("Text files (*.txt);;HTML files (*.html);;All files (*)"));
     if (path.isEmpty())
         return;
+    // Pictures stay inside the HTML export; in plain text each one is U+FFFC.
     const QString content = path.endsWith(QLatin1String(".html")) ? text->toHtml() : text->toPlainText();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content.toUtf8()) < 0) {
+    QString error;
+    if (!notefiles::writeUtf8(path, content, &error)) {
         Dialogs::current().warning(this, QStringLiteral("Error"),
-                                   QStringLiteral("The file cannot be saved.:\n%1").arg(file.errorString()));
+                                   QStringLiteral("The file cannot be saved.:\n%1").arg(error));
+    }
+}
+
+void NoteWidget::insert_text_file(const QString& path)
+{
+    const notefiles::TextRead read = notefiles::readUtf8(path);
+    if (!read.ok) {
+        Dialogs::current().warning(this, QStringLiteral("Error"),
+                                   QStringLiteral("The file could not be opened:\n%1").arg(read.error));
+        return;
+    }
+    text->textCursor().insertText(read.text);
+    saveBoard();
+}
+
+bool NoteWidget::insert_image(const QString& path)
+{
+    return pictures_->insert_image(path);
+}
+
+bool NoteWidget::is_image_file(const QString& path)
+{
+    return picturerules::isImageFile(path);
+}
+
+void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoint)
+{
+    QMenu menu(this);
+    const auto addEntry = [this](QMenu* target, const QString& label, const QString& key, auto slot) {
+        QAction* action = target->addAction(label);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    addEntry(&menu, QStringLiteral("Undo"), QStringLiteral("Ctrl+Z"), [this] { text->undo(); });
+    addEntry(&menu, QStringLiteral("Redo"), QStringLiteral("Ctrl+Y"), [this] { text->redo(); });
+    menu.addSeparator();
+    addEntry(&menu, QStringLiteral("Cut"), QStringLiteral("Ctrl+X"), [this] { text->cut(); });
+    addEntry(&menu, QStringLiteral("Copy"), QStringLiteral("Ctrl+C"), [this] { text->copy(); });
+    addEntry(&menu, QStringLiteral("Paste"), QStringLiteral("Ctrl+V"), [this] { text->paste(); });
+    menu.addSeparator();
+
+    QMenu* format = menu.addMenu(QStringLiteral("Format"));
+    addEntry(format, QStringLiteral("Bold"), QStringLiteral("Ctrl+B"), [this] { format_toolbar->toggle_bold(); });
+    addEntry(format, QStringLiteral("Italics"), QStringLiteral("Ctrl+I"), [this] { format_toolbar->toggle_italic(); });
+    addEntry(format, QStringLiteral("Underlined"), QStringLiteral("Ctrl+U"),
+             [this] { format_toolbar->toggle_underline(); });
+    format->addSeparator();
+    QMenu* align = format->addMenu(QStringLiteral("Align"));
+    const QList<QPair<QString, Qt::Alignment>> alignments = {{QStringLiteral("Left"), Qt::AlignLeft},
+                                                             {QStringLiteral("Center"), Qt::AlignCenter},
+                                                             {QStringLiteral("Right"), Qt::AlignRight}};
+    for (const auto& [label, flag] : alignments) {
+        const Qt::Alignment alignment = flag;
+        connect(align->addAction(label), &QAction::triggered, this,
+                [this, alignment] { format_toolbar->change_alignment(alignment); });
+    }
+
+    const QTextCursor cursor = text->cursorForPosition(viewportPoint);
+    if (!pictures_->pictureAt(cursor).isNull()) {
+        menu.addSeparator();
+        connect(menu.addAction(QStringLiteral("Resize image...")), &QAction::triggered, this,
+                [this, cursor] { pictures_->resize_image(cursor); });
+        QMenu* imageAlign = menu.addMenu(QStringLiteral("Align image"));
+        for (const auto& [label, flag] : alignments) {
+            const Qt::Alignment alignment = flag;
+            connect(imageAlign->addAction(label), &QAction::triggered, this,
+                    [this, cursor, alignment] { pictures_->set_image_alignment(cursor, alignment); });
+        }
+    }
+
+    Dialogs::current().execMenu(menu, text->viewport()->mapToGlobal(viewportPoint));
+}
+
+void NoteWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void NoteWidget::dropEvent(QDropEvent* event)
+{
+    try {
+        const QMimeData* data = event->mimeData();
+        if (data->hasUrls()) {
+            // Everything goes in at the editor's cursor, in the order dropped; remote links are skipped.
+            for (const QUrl& url : data->urls()) {
+                const QString path = url.toLocalFile();
+                if (path.isEmpty())
+                    continue;
+                if (is_image_file(path))
+                    insert_image(path);
+                else
+                    insert_text_file(path);
+            }
+            event->acceptProposedAction();
+        } else if (data->hasText()) {
+            text->textCursor().insertText(data->text());
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error en dropEvent: %1").arg(errorText(e)));
+        event->ignore();
     }
 }
 
@@ -323,7 +496,11 @@ void NoteWidget::mousePressEvent(QMouseEvent* event)
         offset = pos;
     drag_start_pos = event->globalPosition().toPoint();
     drag_start_geometry = geometry();
-    if (!editorRect.contains(pos) && !format_toolbar->geometry().contains(pos))
+    // A press on the toolbar's own background neither moves nor hides it.
+    const bool onToolbar = format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
+    if (!onToolbar && editorRect.contains(pos))
+        show_toolbar_near_cursor(text->mapFrom(this, pos));
+    else if (!onToolbar)
         hide_toolbar();
     refreshMarkers();
     bring_to_front();
@@ -413,12 +590,66 @@ void NoteWidget::showEvent(QShowEvent* event)
     bring_to_front();
 }
 
+void NoteWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Keys the editor and the title field leave unhandled arrive here.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        bool handled = true;
+        switch (event->key()) {
+        case Qt::Key_B:
+            format_toolbar->toggle_bold();
+            break;
+        case Qt::Key_I:
+            format_toolbar->toggle_italic();
+            break;
+        case Qt::Key_U:
+            format_toolbar->toggle_underline();
+            break;
+        case Qt::Key_L:
+            format_toolbar->change_alignment(Qt::AlignLeft);
+            break;
+        case Qt::Key_E:
+            format_toolbar->change_alignment(Qt::AlignCenter);
+            break;
+        case Qt::Key_R:
+            format_toolbar->change_alignment(Qt::AlignRight);
+            break;
+        default:
+            handled = false;
+        }
+        if (handled) {
+            event->accept();
+            return;
+        }
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void NoteWidget::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    hideToolbarUnlessFocusInside();
+}
+
 bool NoteWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == text->viewport() && event->type() == QEvent::MouseButtonPress) {
-        auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton)
-            bring_to_front();
+    try {
+        if ((watched == text || watched == text->viewport()) && event->type() == QEvent::FocusOut) {
+            hideToolbarUnlessFocusInside();
+        } else if (watched == text->viewport()) {
+            if (pictures_->handleViewportEvent(event)) {
+                if (event->type() == QEvent::MouseButtonPress)
+                    bring_to_front();
+                return true;
+            }
+            if (event->type() == QEvent::MouseButtonPress) {
+                auto* press = static_cast<QMouseEvent*>(event);
+                if (press->button() == Qt::LeftButton)
+                    show_toolbar_near_cursor(text->viewport()->mapTo(text, press->position().toPoint()));
+            }
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error en eventFilter: %1").arg(errorText(e)));
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -5,12 +5,16 @@
 
 #include <QMap>
 
+#include <optional>
+
 class CornerMarkers;
+class NoteFormatToolbar;
+class NotePictures;
 class QLineEdit;
 class QPushButton;
+class QTextCursor;
 class QTextEdit;
 class QTimer;
-class QToolBar;
 
 // The rich-text sticky note: a title, a menu button and an editor on a panel coloured by the note's colour
 // function. It carries its own frame logic (corner resize, drag, corner markers, fades).
@@ -44,11 +48,24 @@ public:
     void abrir_archivo();
     void guardar_como();
 
+    // Formatting: the floating toolbar and the keys (the toolbar carries the formatting operations).
+    bool setup_text_formatting();
+    // Shows the toolbar near a point of the editor (by default the cursor's), bringing the note to front.
+    void show_toolbar_near_cursor(std::optional<QPoint> editorPoint = std::nullopt);
+
+    // Files, drops and pictures.
+    void mostrar_menu_contextual_personalizado(const QPoint& viewportPoint);
+    void insert_text_file(const QString& path);
+    bool insert_image(const QString& path);
+    static bool is_image_file(const QString& path);
+
     QString currentColorFunction() const { return current_color_function; }
     QLineEdit* titleEdit() const { return title_edit; }
     QTextEdit* editor() const { return text; }
     QPushButton* menuButton() const { return btn_menu; }
     QWidget* background() const { return fondo; }
+    NoteFormatToolbar* formatToolbar() const { return format_toolbar; }
+    NotePictures* pictures() const { return pictures_; }
     QTimer* saveTimer() const { return save_timer; }
     bool isDragging() const { return dragging; }
     bool isResizing() const { return resizing; }
@@ -62,6 +79,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString closeErrorText() const override;
@@ -72,13 +94,17 @@ private:
     void buildUi(const NoteRecord& data);
     void onEdited();
     void refreshMarkers();
+    void saveBoard();
+    // Hides the toolbar when focus went to a widget outside the note, or to none.
+    void hideToolbarUnlessFocusInside();
 
     QString current_color_function;
     QWidget* fondo = nullptr;
     QLineEdit* title_edit = nullptr;
     QPushButton* btn_menu = nullptr;
-    QToolBar* format_toolbar = nullptr;
     QTextEdit* text = nullptr;
+    NoteFormatToolbar* format_toolbar = nullptr;
+    NotePictures* pictures_ = nullptr;
     CornerMarkers* markers = nullptr;
     QTimer* save_timer = nullptr;
 

@@ -1,0 +1,285 @@
+#include "fake_board.h"
+#include "scripted_dialogs.h"
+
+#include "widgets/note/note_format_toolbar.h"
+#include "widgets/note/note_widget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+Record noteRecord(int w, int h)
+{
+    Record r = Record::object();
+    r["x"] = 20;
+    r["y"] = 20;
+    r["w"] = w;
+    r["h"] = h;
+    r["title"] = "Note";
+    r["content"] = "";
+    r["color"] = 0;
+    return r;
+}
+
+void placeCursor(QTextEdit* editor, int anchor, int position = -1)
+{
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(anchor);
+    if (position >= 0)
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+QTextCharFormat formatAt(QTextEdit* editor, int position)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+void ctrl(QTextEdit* editor, Qt::Key key)
+{
+    QTest::keyClick(editor, key, Qt::ControlModifier);
+}
+} // namespace
+
+class TestNoteFormatToolbar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void boldTogglesSelectionAndWord();
+    void semiBoldShowsUncheckedAndBecomesBold();
+    void italicReachesWordAndTyping();
+    void sizeBoxFollowsTheCursor();
+    void sizeEntryEnlargesTheWord();
+    void alignmentIsPerParagraphAndIdempotent_data();
+    void alignmentIsPerParagraphAndIdempotent();
+    void toolbarPlacedNearTheClick_data();
+    void toolbarPlacedNearTheClick();
+    void resizingHidesMovingKeeps();
+    void focusRulesForHiding();
+    void colorSelectorChoosesFunction();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+    FakeBoard* board_ = nullptr;
+};
+
+void TestNoteFormatToolbar::init()
+{
+    dialogs_ = new ScriptedDialogs;
+    dir_ = new QTemporaryDir;
+    board_ = new FakeBoard(dir_->path());
+    board_->resize(1200, 800);
+    board_->show();
+}
+
+void TestNoteFormatToolbar::cleanup()
+{
+    delete board_;
+    delete dir_;
+    delete dialogs_;
+}
+
+void TestNoteFormatToolbar::boldTogglesSelectionAndWord()
+{
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    QAction* bold = note.formatToolbar()->boldAction();
+    editor->setPlainText(QStringLiteral("alpha beta"));
+
+    placeCursor(editor, 6, 10); // "beta" selected
+    ctrl(editor, Qt::Key_B);
+    QCOMPARE(formatAt(editor, 7).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(editor, 2).fontWeight(), int(QFont::Normal));
+    QVERIFY(bold->isChecked());
+    ctrl(editor, Qt::Key_B);
+    QCOMPARE(formatAt(editor, 7).fontWeight(), int(QFont::Normal));
+    QVERIFY(!bold->isChecked());
+
+    placeCursor(editor, 2); // inside "alpha", nothing selected
+    ctrl(editor, Qt::Key_B);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(formatAt(editor, i).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(editor, 7).fontWeight(), int(QFont::Normal));
+    // The editor's visible selection is not changed.
+    QVERIFY(!editor->textCursor().hasSelection());
+}
+
+void TestNoteFormatToolbar::semiBoldShowsUncheckedAndBecomesBold()
+{
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    editor->setHtml(QStringLiteral("<span style=\"font-weight:600\">heavy</span> text"));
+    placeCursor(editor, 3);
+    QVERIFY(!note.formatToolbar()->boldAction()->isChecked());
+    ctrl(editor, Qt::Key_B);
+    QCOMPARE(formatAt(editor, 1).fontWeight(), int(QFont::Bold));
+    QVERIFY(note.formatToolbar()->boldAction()->isChecked());
+}
+
+void TestNoteFormatToolbar::italicReachesWordAndTyping()
+{
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    editor->setPlainText(QStringLiteral("alpha beta"));
+    placeCursor(editor, 10); // at the end of "beta"
+    ctrl(editor, Qt::Key_I);
+    QVERIFY(formatAt(editor, 6).fontItalic());
+    QVERIFY(!formatAt(editor, 1).fontItalic());
+    QTest::keyClicks(editor, QStringLiteral("xy"));
+    QCOMPARE(editor->toPlainText(), QStringLiteral("alpha betaxy"));
+    QVERIFY(formatAt(editor, 11).fontItalic());
+    QVERIFY(note.formatToolbar()->italicAction()->isChecked());
+}
+
+void TestNoteFormatToolbar::sizeBoxFollowsTheCursor()
+{
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    QComboBox* box = note.formatToolbar()->fontSizeBox();
+    editor->setHtml(QStringLiteral("<span style=\"font-size:14pt\">big</span> "
+                                   "<span style=\"font-size:13pt\">mid</span>"));
+    QCOMPARE(box->currentText(), QStringLiteral("12"));
+    placeCursor(editor, 2);
+    QCOMPARE(box->currentText(), QStringLiteral("14"));
+    placeCursor(editor, 6); // inside "mid": 13 is no entry
+    QCOMPARE(box->currentText(), QStringLiteral("14"));
+    QCOMPARE(formatAt(editor, 5).fontPointSize(), 13.0);
+}
+
+void TestNoteFormatToolbar::sizeEntryEnlargesTheWord()
+{
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    editor->setPlainText(QStringLiteral("small words"));
+    placeCursor(editor, 8); // inside "words"
+    note.formatToolbar()->fontSizeBox()->setCurrentText(QStringLiteral("24"));
+    QCOMPARE(formatAt(editor, 6).fontPointSize(), 24.0);
+    QCOMPARE(formatAt(editor, 10).fontPointSize(), 24.0);
+    QVERIFY(formatAt(editor, 1).fontPointSize() != 24.0);
+}
+
+void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("Ctrl+E centres") << int(Qt::Key_E) << int(Qt::AlignHCenter);
+    QTest::newRow("Ctrl+R aligns right") << int(Qt::Key_R) << int(Qt::AlignRight);
+    QTest::newRow("Ctrl+L aligns left") << int(Qt::Key_L) << int(Qt::AlignLeft);
+}
+
+void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent()
+{
+    QFETCH(int, key);
+    QFETCH(int, alignment);
+    NoteWidget note(board_, noteRecord(300, 200));
+    QTextEdit* editor = note.editor();
+    editor->setHtml(QStringLiteral("<p align=\"right\">first line</p><p align=\"center\">second line</p>"));
+    placeCursor(editor, 3, 5); // part of the first paragraph
+    ctrl(editor, Qt::Key(key));
+    ctrl(editor, Qt::Key(key));
+    const QTextDocument* document = editor->document();
+    const auto horizontal = [document](int block) {
+        return int(document->findBlockByNumber(block).blockFormat().alignment() & Qt::AlignHorizontal_Mask);
+    };
+    QCOMPARE(horizontal(0), alignment);
+    QCOMPARE(horizontal(1), int(Qt::AlignHCenter));
+}
+
+void TestNoteFormatToolbar::toolbarPlacedNearTheClick_data()
+{
+    QTest::addColumn<QSize>("noteSize");
+    QTest::addColumn<bool>("nearRightEdge");
+    QTest::newRow("wide note, click near the right edge") << QSize(700, 300) << true;
+    QTest::newRow("narrow note") << QSize(220, 180) << false;
+}
+
+void TestNoteFormatToolbar::toolbarPlacedNearTheClick()
+{
+    QFETCH(QSize, noteSize);
+    QFETCH(bool, nearRightEdge);
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(noteSize.width(), noteSize.height())));
+    note->editor()->setPlainText(QStringLiteral("line"));
+    QToolBar* toolbar = note->formatToolbar();
+    QVERIFY(!toolbar->isVisible());
+    QWidget* viewport = note->editor()->viewport();
+    const int saves = board_->saves;
+    const QPoint click(viewport->width() - 5, 5);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, click);
+    QVERIFY(toolbar->isVisible());
+    QCOMPARE(toolbar->height(), 28);
+    QCOMPARE(board_->notas.last(), note);
+    QVERIFY(board_->saves > saves);
+    if (nearRightEdge) {
+        QCOMPARE(toolbar->geometry().right() + 1, note->width() - 10);
+        QCOMPARE(toolbar->y(), viewport->mapTo(note, click).y() - 30);
+    } else {
+        // Narrower than the toolbar plus 20 px: the right limit wins and the toolbar is cut off on the left.
+        QVERIFY(toolbar->width() + 20 > note->width());
+        QCOMPARE(toolbar->x(), note->width() - toolbar->width() - 10);
+        QVERIFY(toolbar->x() < 0);
+    }
+}
+
+void TestNoteFormatToolbar::resizingHidesMovingKeeps()
+{
+    NoteWidget note(board_, noteRecord(400, 300));
+    note.show_toolbar_near_cursor();
+    QVERIFY(note.formatToolbar()->isVisible());
+    note.move(note.pos() + QPoint(40, 30));
+    QVERIFY(note.formatToolbar()->isVisible());
+    note.resize(note.size() + QSize(20, 0));
+    QVERIFY(!note.formatToolbar()->isVisible());
+}
+
+void TestNoteFormatToolbar::focusRulesForHiding()
+{
+    QVERIFY(QTest::qWaitForWindowActive(board_));
+    auto* first = board_->adopt(new NoteWidget(board_, noteRecord(500, 300)));
+    auto* second = board_->adopt(new NoteWidget(board_, noteRecord(500, 300)));
+    second->move(600, 20);
+    QWidget* viewport = first->editor()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    first->editor()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(first->formatToolbar()->isVisible());
+
+    // Into the toolbar's size box, or the note's own title: the toolbar stays.
+    first->formatToolbar()->fontSizeBox()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(first->formatToolbar()->isVisible());
+    first->editor()->setFocus(Qt::MouseFocusReason);
+    first->titleEdit()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(first->formatToolbar()->isVisible());
+
+    // Into another note: hidden.
+    first->editor()->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(second->editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    second->editor()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!first->formatToolbar()->isVisible());
+    QVERIFY(second->formatToolbar()->isVisible());
+}
+
+void TestNoteFormatToolbar::colorSelectorChoosesFunction()
+{
+    NoteWidget note(board_, noteRecord(400, 300));
+    dialogs_->onMenu = [](QMenu& menu) { return ScriptedDialogs::actionByPath(menu, {QStringLiteral("❓ Question")}); };
+    const int saves = board_->saves;
+    QTest::mousePress(note.formatToolbar()->colorSelector(), Qt::LeftButton);
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("question"));
+    QCOMPARE(board_->saves, saves + 1);
+    QCOMPARE(dialogs_->lastText(), QStringLiteral("📝 To do|🚨 Urgent|💡 Information|✅ Completed|🔄 In Progress|"
+                                                  "❓ Question|👤 Personal|⚪ Neutral"));
+    QVERIFY(!note.formatToolbar()->colorSelector()->isDown());
+}
+
+QTEST_MAIN(TestNoteFormatToolbar)
+#include "tst_note_format_toolbar.moc"
