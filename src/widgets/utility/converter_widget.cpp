@@ -118,6 +118,8 @@ void ConverterWidget::buildUi(const QString& title) {
     outputRow->addWidget(output_value);
     outputRow->addWidget(to_unit);
     layout->addLayout(outputRow);
+    // Extra height goes below the rows, which stay together under the title.
+    layout->addStretch();
 }
 
 Record ConverterWidget::to_dict() const {

@@ -166,6 +166,8 @@ void PomodoroWidget::update_timer() {
 void PomodoroWidget::mostrar_notificacion(const QString& title, const QString& text) {
     // Owned by the widget, so it goes with it; the timer closes it if the user has not.
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    // Its labels are frames and would take the widget's framed look otherwise.
+    box->setStyleSheet(QStringLiteral("QLabel { border: none; }"));
     box->move(mapToGlobal(rect().center()) - QPoint(150, 75));
     auto* closer = new QTimer(box);
     closer->setSingleShot(true);
