@@ -2,6 +2,9 @@
 
 #include "platform/console.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/converter_widget.h"
+#include "widgets/utility/pomodoro_widget.h"
+#include "widgets/utility/todo_widget.h"
 
 #include <exception>
 
@@ -22,9 +25,9 @@ const QVector<Kind>& kinds()
         {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>()},
         {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<NoteWidget>()},
         {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<NoteWidget>()},
-        {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<NoteWidget>()},
-        {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<NoteWidget>()},
-        {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<NoteWidget>()},
+        {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<TodoWidget>()},
+        {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<PomodoroWidget>()},
+        {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>()},
         {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<NoteWidget>()},
         {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<NoteWidget>()},

@@ -1,0 +1,67 @@
+#include "widgets/utility/todo_tasks.h"
+
+#include <algorithm>
+
+std::optional<QString> TodoTasks::cleanText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+TodoTasks TodoTasks::fromRecord(const Record& record) {
+    TodoTasks result;
+    if (!rec::has(record, "tasks"))
+        return result;
+    const Record& tasks = record["tasks"];
+    if (!tasks.is_array())
+        throw RecordError("'tasks' is not an array");
+    for (const Record& task : tasks) {
+        if (!task.is_object())
+            throw RecordError("a task is not an object");
+        const auto completed = rec::optionalBool(task, "completed");
+        if (!completed)
+            throw RecordError("a task has no 'completed'");
+        result.tasks_.append({rec::requireString(task, "text"), *completed});
+    }
+    return result;
+}
+
+Record TodoTasks::toArray() const {
+    Record array = Record::array();
+    for (const TodoTask& task : tasks_) {
+        Record entry = Record::object();
+        entry["text"] = rec::fromQString(task.text);
+        entry["completed"] = task.completed;
+        array.push_back(std::move(entry));
+    }
+    return array;
+}
+
+bool TodoTasks::add(const QString& text) {
+    const auto clean = cleanText(text);
+    if (!clean)
+        return false;
+    tasks_.append({*clean, false});
+    return true;
+}
+
+bool TodoTasks::setCompleted(int index, bool completed) {
+    if (index < 0 || index >= size())
+        return false;
+    tasks_[index].completed = completed;
+    return true;
+}
+
+bool TodoTasks::edit(int index, const QString& text) {
+    const auto clean = cleanText(text);
+    if (!clean || index < 0 || index >= size())
+        return false;
+    tasks_[index].text = *clean;
+    return true;
+}
+
+void TodoTasks::clearCompleted() {
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const TodoTask& t) { return t.completed; }),
+                 tasks_.end());
+}
