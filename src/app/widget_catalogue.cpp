@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/calculator_widget.h"
+#include "widgets/utility/timer_widget.h"
 
 #include <exception>
 
@@ -20,8 +22,8 @@ const QVector<Kind>& kinds()
     // Kinds whose widget is not built yet are notes until they are.
     static const QVector<Kind> table = {
         {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>()},
-        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<NoteWidget>()},
-        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<NoteWidget>()},
+        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<TimerWidget>()},
+        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<CalculatorWidget>()},
         {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<NoteWidget>()},
         {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<NoteWidget>()},
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<NoteWidget>()},
