@@ -21,7 +21,8 @@ double finiteOnly(double d) {
     return d;
 }
 
-// Floor division of doubles, computed as Python does so that 7.5 // 2 is 3.0 and -7.5 // 2 is -4.0 exactly.
+// Floor division of doubles through the exact remainder (fmod), so that 7.5 // 2 is 3.0 and -7.5 // 2 is -4.0
+// even where a / b itself would round.
 double floorDivideDoubles(double a, double b) {
     if (b == 0.0)
         throw EvalError("division by zero");
