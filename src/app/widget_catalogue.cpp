@@ -2,8 +2,10 @@
 
 #include "platform/console.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/calculator_widget.h"
 #include "widgets/utility/converter_widget.h"
 #include "widgets/utility/pomodoro_widget.h"
+#include "widgets/utility/timer_widget.h"
 #include "widgets/utility/todo_widget.h"
 
 #include <exception>
@@ -23,8 +25,8 @@ const QVector<Kind>& kinds()
     // Kinds whose widget is not built yet are notes until they are.
     static const QVector<Kind> table = {
         {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>()},
-        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<NoteWidget>()},
-        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<NoteWidget>()},
+        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<TimerWidget>()},
+        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<CalculatorWidget>()},
         {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<TodoWidget>()},
         {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<PomodoroWidget>()},
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>()},

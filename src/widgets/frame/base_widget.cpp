@@ -10,6 +10,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 const QStringList BaseWidget::kPalette = {
     QStringLiteral("#ffffcc"), QStringLiteral("#ff9999"), QStringLiteral("#99ccff"), QStringLiteral("#b3ffb3"),
@@ -24,13 +28,8 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
 
-    // "color" may come as a number or a numeric string; anything outside the palette is clamped into it.
-    if (rec::has(record, "color")) {
-        const auto index = rec::asLooseInt(record["color"]);
-        if (!index)
-            throw RecordError("'color' is not an integer");
-        color_index = std::clamp(*index, 0, static_cast<int>(colores.size()) - 1);
-    }
+    if (rec::has(record, "color"))
+        color_index = paletteIndex(record["color"], static_cast<int>(colores.size()));
 
     fondo = new QWidget(this);
     fondo->setObjectName(QStringLiteral("fondoNotilla"));
@@ -44,6 +43,27 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
                                  "background: transparent; }"));
     markers = new CornerMarkers(this, resize_handle_size);
     update_handles();
+}
+
+int BaseWidget::paletteIndex(const Record& value, int count)
+{
+    const int last = count - 1;
+    if (value.is_string()) {
+        if (const auto index = rec::asLooseInt(value))
+            return std::clamp(*index, 0, last);
+        // A whole number too long for an int is still a number outside the palette.
+        static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
+        const auto match = wholeNumber.match(rec::toQString(value.get<std::string>()));
+        if (!match.hasMatch())
+            throw RecordError("'color' is not an integer");
+        return match.captured(1) == QLatin1String("-") ? 0 : last;
+    }
+    // Numbers of any size are clamped in floating point, where even a huge index cannot overflow.
+    if (value.is_number()) {
+        const double index = std::trunc(value.get<double>());
+        return index <= 0 ? 0 : index >= last ? last : static_cast<int>(index);
+    }
+    throw RecordError("'color' is not an integer");
 }
 
 void BaseWidget::update_handles()
@@ -79,6 +99,11 @@ void BaseWidget::applyRecordGeometry(const Record& record)
 
 void BaseWidget::finishConstruction()
 {
+    // A resize made while hidden reaches resizeEvent only once the widget is visible, which on a hidden
+    // board is later: fit the background and the corner zones now.
+    fondo->setGeometry(rect());
+    fondo->lower();
+    update_handles();
     markers->syncToItem();
     show();
     aparecer_anim();

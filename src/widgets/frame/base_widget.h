@@ -25,6 +25,10 @@ public:
 
     BaseWidget(BoardInterface* board, const Record& record);
 
+    // The palette index of a record's "color" value: a number (a fraction is cut toward zero) or a numeric
+    // string, clamped into 0..count-1. Throws RecordError for any other value.
+    static int paletteIndex(const Record& value, int count);
+
     // Applies colores[color_index] to the background.
     virtual void cambiar_color();
     // The user's choice from the palette: applies it and saves.
@@ -38,7 +42,8 @@ public:
     bool isDragging() const { return dragging; }
     bool isResizing() const { return resizing; }
     QString resizeDirection() const { return resize_direction; }
-
+    QLineEdit* titleEdit() const { return title_edit; }
+    QPushButton* menuButton() const { return btn_menu; }
 
 protected:
     // "x", "y", "w", "h", "title", "type", "color": the record keys every framed widget starts with.
