@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
+  libcsv-dev
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
   # screenshots of the board: a virtual display with a compositor, ImageMagick
