@@ -40,6 +40,9 @@ struct ParserDeleter {
 };
 
 bool needsQuotes(const QString& field) {
+    // A leading byte-order mark would be taken for the file's own when the field starts the text.
+    if (field.startsWith(QChar(0xFEFF)))
+        return true;
     for (const QChar c : field) {
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return true;

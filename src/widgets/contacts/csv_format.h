@@ -7,7 +7,8 @@
 #include <stdexcept>
 
 // Comma-separated values as RFC 4180 writes them: fields quoted with double quotes when they hold a comma, a
-// double quote or a line break, quotes inside doubled, rows ended by CR LF. Reading is done by libcsv.
+// double quote or a line break (or start with a byte-order mark), quotes inside doubled, rows ended by CR LF. Reading
+// is done by libcsv.
 namespace csvformat {
 
 class CsvError : public std::runtime_error {

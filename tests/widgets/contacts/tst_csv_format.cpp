@@ -70,6 +70,8 @@ void TestCsvFormat::formatRow_data() {
     QTest::newRow("spaces not quoted") << QStringList{" a b "} << QByteArray(" a b \r\n");
     QTest::newRow("one empty field stays a row") << QStringList{""} << QByteArray("\"\"\r\n");
     QTest::newRow("UTF-8") << QStringList{"Núñez"} << QByteArray("Núñez\r\n");
+    QTest::newRow("leading byte-order mark quoted")
+        << QStringList{QStringLiteral("\uFEFFName")} << QByteArray("\"\xEF\xBB\xBFName\"\r\n");
 }
 
 void TestCsvFormat::formatRow() {
@@ -79,7 +81,7 @@ void TestCsvFormat::formatRow() {
 }
 
 void TestCsvFormat::roundTrip() {
-    const Rows rows = {{"Name", "Tags"},
+    const Rows rows = {{QStringLiteral("\uFEFFName"), "Tags"},
                        {"  Ann, \"the\" boss  ", "a,b"},
                        {"multi\r\nline\n", ""},
                        {""},
