@@ -1,54 +1,51 @@
 #include "widgets/contacts/contact_row.h"
 
 #include "widgets/contacts/contact.h"
-#include "widgets/contacts/contact_styles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
-QLabel* wrappedLine(const QString& text, const QString& style, QWidget* parent) {
+// The look comes from the list's style sheet, by object name.
+QLabel* line(const QString& text, const char* objectName, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(objectName));
     label->setWordWrap(true);
-    // Names and notes are shown as typed, never read as markup.
+    // Contacts may come from an imported file: their text is shown as typed, never read as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(style);
     return label;
 }
 } // namespace
 
 ContactRow::ContactRow(const Record& contact, QWidget* parent)
     : QWidget(parent) {
+    setObjectName(QStringLiteral("contactRow"));
     setMinimumHeight(kMinHeight);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("background: transparent;"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(2);
 
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(wrappedLine(contact::displayName(contact), contactstyles::rowName(), this), 1);
+    top->addWidget(line(contact::displayName(contact), "contactName", this), 1);
     top->addStretch();
     if (contact::isFavorite(contact)) {
-        auto* star = new QLabel(QStringLiteral("⭐"), this);
-        star->setStyleSheet(contactstyles::rowStar());
+        QLabel* star = line(QStringLiteral("⭐"), "contactStar", this);
+        star->setWordWrap(false);
         top->addWidget(star);
     }
     layout->addLayout(top);
 
     const QString companyLine = contact::companyLine(contact);
     if (!companyLine.isEmpty())
-        layout->addWidget(wrappedLine(companyLine, contactstyles::rowLine(QStringLiteral("#7f8c8d"), 12), this));
+        layout->addWidget(line(companyLine, "contactCompany", this));
     const QString email = contact::text(contact, "email");
     if (!email.isEmpty())
-        layout->addWidget(
-            wrappedLine(QStringLiteral("📧 ") + email, contactstyles::rowLine(QStringLiteral("#3498db"), 11), this));
+        layout->addWidget(line(QStringLiteral("📧 ") + email, "contactEmail", this));
     const QString phone = contact::text(contact, "phone");
     if (!phone.isEmpty())
-        layout->addWidget(
-            wrappedLine(QStringLiteral("📞 ") + phone, contactstyles::rowLine(QStringLiteral("#27ae60"), 11), this));
+        layout->addWidget(line(QStringLiteral("📞 ") + phone, "contactPhone", this));
 
     const QStringList tags = contact::tags(contact);
     if (!tags.isEmpty()) {
@@ -56,10 +53,8 @@ ContactRow::ContactRow(const Record& contact, QWidget* parent)
         pills->setSpacing(3);
         pills->setContentsMargins(0, 3, 0, 0);
         for (const QString& tag : tags.mid(0, kMaxTags)) {
-            auto* pill = new QLabel(tag, this);
-            pill->setObjectName(QStringLiteral("tagPill"));
-            pill->setTextFormat(Qt::PlainText);
-            pill->setStyleSheet(contactstyles::tagPill());
+            QLabel* pill = line(tag, "tagPill", this);
+            pill->setWordWrap(false);
             pills->addWidget(pill);
         }
         pills->addStretch();

@@ -11,12 +11,10 @@ QString titleField();
 QString menuButton();
 QString searchField();
 QString filterButton();
+// The list and its rows (object names "contactRow", "contactName", "contactStar", "contactCompany",
+// "contactEmail", "contactPhone", "tagPill").
 QString list();
 QString actionButton(const QString& color, const QString& hover);
-QString rowName();
-QString rowStar();
-QString rowLine(const QString& color, int pixelSize);
-QString tagPill();
 
 QString dialogPanel();
 QString dialogLabel(bool required);
