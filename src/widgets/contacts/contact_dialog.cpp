@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,10 +49,16 @@ void ContactDialog::setup_ui() {
     outer->setContentsMargins(20, 20, 20, 20);
     outer->setSpacing(16);
 
-    auto* panel = new QWidget(this);
+    // Everything the form holds is taller than the fixed dialog, so the panel scrolls inside it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* panel = new QWidget(scroll);
     panel->setObjectName(QStringLiteral("contactFormPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(contactstyles::dialogPanel());
+    scroll->setWidget(panel);
     auto* form = new QVBoxLayout(panel);
     form->setContentsMargins(20, 20, 20, 20);
     form->setSpacing(16);
@@ -66,6 +73,7 @@ void ContactDialog::setup_ui() {
         edit->setObjectName(key);
         edit->setPlaceholderText(QString::fromUtf8(field.placeholder));
         edit->setText(contact::text(contact_data, field.key));
+        edit->setMinimumHeight(40);
         edit->setStyleSheet(contactstyles::dialogInput());
         group->addWidget(label);
         group->addWidget(edit);
@@ -80,7 +88,7 @@ void ContactDialog::setup_ui() {
     favorite_check->setStyleSheet(contactstyles::dialogFavorite());
     form->addWidget(favorite_check);
     form->addWidget(buildTagSection());
-    outer->addWidget(panel);
+    outer->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);

@@ -70,7 +70,7 @@ QString dialogLabel(bool required) {
 }
 
 QString dialogInput() {
-    return QStringLiteral("QLineEdit { min-height: 40px; background: white; border: 1px solid #dee2e6; "
+    return QStringLiteral("QLineEdit { background: white; border: 1px solid #dee2e6; "
                           "border-radius: 6px; padding: 10px 12px; font-size: 14px; color: #2c3e50; "
                           "margin-top: 2px; }"
                           "QLineEdit:focus { border: 1px solid #3498db; background: #ffffff; }"
