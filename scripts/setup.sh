@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
   # picture formats a note reads beyond the built-in ones (TIFF, WebP)
   qt6-image-formats-plugins
+  # CSV reading for the contact import
+  libcsv-dev
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
   # screenshots of the board: a virtual display with a compositor, ImageMagick

@@ -1,6 +1,7 @@
 #include "app/widget_catalogue.h"
 
 #include "platform/console.h"
+#include "widgets/contacts/contact_manager_widget.h"
 #include "widgets/note/note_widget.h"
 #include "widgets/utility/calculator_widget.h"
 #include "widgets/utility/converter_widget.h"
@@ -32,7 +33,7 @@ const QVector<Kind>& kinds()
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>()},
         {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<NoteWidget>()},
         {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
-        {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<NoteWidget>()},
+        {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<ContactManagerWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<NoteWidget>()},
         {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<NoteWidget>()},
         {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<NoteWidget>()},

@@ -38,7 +38,9 @@ void QtDialogs::critical(QWidget* parent, const QString& title, const QString& t
 
 bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every question of the program asks before something is removed or reset, so No is the default answer.
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QString QtDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,

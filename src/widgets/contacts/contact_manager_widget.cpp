@@ -1,0 +1,470 @@
+#include "widgets/contacts/contact_manager_widget.h"
+
+#include "persistence/app_paths.h"
+#include "persistence/json_file.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "platform/url_opener.h"
+#include "widgets/contacts/contact_dialog.h"
+#include "widgets/contacts/contact_exchange.h"
+#include "widgets/contacts/contact_filter.h"
+#include "widgets/contacts/contact_links.h"
+#include "widgets/contacts/contact_row.h"
+#include "widgets/contacts/contact_styles.h"
+#include "widgets/contacts/contacts_file.h"
+#include "widgets/contacts/csv_format.h"
+#include "widgets/frame/board_interface.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDefaultTitle = QStringLiteral("📇 Contacts");
+
+QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFixedSize(70, 30);
+    button->setStyleSheet(contactstyles::actionButton(color, hover));
+    return button;
+}
+
+QIcon swatch(const QString& color) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor(color));
+    return QIcon(pixmap);
+}
+} // namespace
+
+const QList<QPair<QString, int>>& ContactManagerWidget::colorChoices() {
+    // Each name picks the palette colour it describes, so the entry and the card agree.
+    static const QList<QPair<QString, int>> choices = {
+        {QStringLiteral("Light Blue"), 2},   {QStringLiteral("Light Green"), 3},  {QStringLiteral("Light Pink"), 8},
+        {QStringLiteral("Light Yellow"), 0}, {QStringLiteral("Light Purple"), 7},
+    };
+    return choices;
+}
+
+ContactManagerWidget::ContactManagerWidget(BoardInterface* board, const Record& record)
+    : BaseWidget(board, record)
+    , contacts_file(board ? board->paths().contactsFile() : QStringLiteral("contacts_data.json"))
+    , clock_([] { return QDateTime::currentDateTime(); }) {
+    const bool hasRecord = record.is_object() && !record.empty();
+    // The record is read in full before the contacts file is touched, so a record that fails changes nothing.
+    QRect area(DEFAULT_X, DEFAULT_Y, DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    if (hasRecord)
+        area = QRect(rec::requireInt(record, "x"), rec::requireInt(record, "y"), rec::requireInt(record, "w"),
+                     rec::requireInt(record, "h"));
+    const QString title = hasRecord ? rec::stringOr(record, "title", kDefaultTitle) : kDefaultTitle;
+
+    contacts = load_contacts_from_file();
+    if (hasRecord) {
+        const auto it = record.find("contacts");
+        if (it != record.end() && it->is_array() && !it->empty()) {
+            contactsfile::mergeRecordContacts(contacts, *it);
+            save_contacts_to_file();
+        }
+    }
+
+    fondo->setObjectName(QStringLiteral("fondoContacts"));
+    cambiar_color();
+    buildCard();
+    title_edit->setText(title);
+    setGeometry(area);
+    load_contacts();
+    connect(title_edit, &QLineEdit::textChanged, this, [this] {
+        if (this->board())
+            this->board()->guardar_notas();
+    });
+    finishConstruction();
+}
+
+void ContactManagerWidget::buildCard() {
+    auto* layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    title_edit = new QLineEdit(fondo);
+    title_edit->setStyleSheet(contactstyles::titleField());
+    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
+    btn_menu->setFixedSize(24, 24);
+    btn_menu->setStyleSheet(contactstyles::menuButton());
+    connect(btn_menu, &QPushButton::clicked, this, &ContactManagerWidget::mostrar_menu);
+    titleRow->addWidget(title_edit);
+    titleRow->addWidget(btn_menu);
+    layout->addLayout(titleRow);
+
+    search_input = new QLineEdit(fondo);
+    search_input->setPlaceholderText(QStringLiteral("🔍 Search contacts..."));
+    search_input->setStyleSheet(contactstyles::searchField());
+    connect(search_input, &QLineEdit::textChanged, this, &ContactManagerWidget::filter_contacts);
+    layout->addWidget(search_input);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(4);
+    const QStringList labels = {QStringLiteral("All"), QStringLiteral("⭐"), QStringLiteral("💼"), QStringLiteral("👥"),
+                                QStringLiteral("🔔")};
+    const QStringList& keys = contactfilter::keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString key = keys.at(i);
+        auto* button = new QPushButton(labels.at(i), fondo);
+        button->setCheckable(true);
+        button->setChecked(key == current_filter);
+        button->setFixedSize(32, 24);
+        button->setStyleSheet(contactstyles::filterButton());
+        connect(button, &QPushButton::clicked, this, [this, key] { apply_filter(key); });
+        filterRow->addWidget(button);
+        filter_buttons.insert(key, button);
+    }
+    filterRow->addStretch();
+    layout->addLayout(filterRow);
+
+    contacts_list = new QListWidget(fondo);
+    contacts_list->setFocusPolicy(Qt::NoFocus);
+    contacts_list->setAlternatingRowColors(true);
+    contacts_list->setStyleSheet(contactstyles::list());
+    contacts_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    contacts_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(contacts_list, &QListWidget::itemDoubleClicked, this, &ContactManagerWidget::edit_contact);
+    connect(contacts_list, &QListWidget::customContextMenuRequested, this,
+            &ContactManagerWidget::show_contact_context_menu);
+    layout->addWidget(contacts_list, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    btn_add = actionButton(QStringLiteral("➕ Add"), QStringLiteral("#27ae60"), QStringLiteral("#219a52"), fondo);
+    btn_quick = actionButton(QStringLiteral("📧 Email"), QStringLiteral("#3498db"), QStringLiteral("#2980b9"), fondo);
+    btn_export = actionButton(QStringLiteral("📤 Export"), QStringLiteral("#9b59b6"), QStringLiteral("#8e44ad"), fondo);
+    connect(btn_add, &QPushButton::clicked, this, &ContactManagerWidget::add_contact);
+    connect(btn_quick, &QPushButton::clicked, this, &ContactManagerWidget::quick_action);
+    connect(btn_export, &QPushButton::clicked, this, &ContactManagerWidget::export_contacts);
+    buttonRow->addWidget(btn_add);
+    buttonRow->addWidget(btn_quick);
+    buttonRow->addWidget(btn_export);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+}
+
+Record ContactManagerWidget::to_dict() const {
+    Record record = baseRecord(QStringLiteral("contacts"), title_edit->text());
+    // The contacts live in their own file; the board keeps only the frame.
+    record["contacts"] = Record::array();
+    return record;
+}
+
+QDateTime ContactManagerWidget::now() const {
+    return clock_();
+}
+
+ContactList ContactManagerWidget::load_contacts_from_file() {
+    return contactsfile::load(contacts_file, now());
+}
+
+bool ContactManagerWidget::save_contacts_to_file() {
+    return contactsfile::save(contacts_file, contacts);
+}
+
+QList<int> ContactManagerWidget::get_filtered_contacts() const {
+    return contactfilter::apply(contacts, current_filter, search_text);
+}
+
+void ContactManagerWidget::load_contacts() {
+    shown = get_filtered_contacts();
+    contacts_list->clear();
+    for (const int index : std::as_const(shown)) {
+        auto* item = new QListWidgetItem(contacts_list);
+        QWidget* row = create_contact_widget(contacts.at(index));
+        item->setSizeHint(row->sizeHint());
+        contacts_list->setItemWidget(item, row);
+    }
+}
+
+QWidget* ContactManagerWidget::create_contact_widget(const Record& contact) {
+    return new ContactRow(contact);
+}
+
+void ContactManagerWidget::apply_filter(const QString& filter_type) {
+    if (!contactfilter::keys().contains(filter_type))
+        return;
+    current_filter = filter_type;
+    for (auto it = filter_buttons.cbegin(); it != filter_buttons.cend(); ++it)
+        it.value()->setChecked(it.key() == filter_type);
+    load_contacts();
+}
+
+void ContactManagerWidget::filter_contacts(const QString& text) {
+    search_text = text;
+    load_contacts();
+}
+
+void ContactManagerWidget::contactsChanged() {
+    load_contacts();
+    save_contacts_to_file();
+    if (board())
+        board()->guardar_notas();
+}
+
+int ContactManagerWidget::indexForRow(int row) const {
+    return row >= 0 && row < shown.size() ? shown.at(row) : -1;
+}
+
+void ContactManagerWidget::add_contact() {
+    ContactDialog dialog(this, Record(), clock_);
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return;
+    contacts.append(dialog.get_contact_data());
+    contactsChanged();
+}
+
+void ContactManagerWidget::edit_contact(QListWidgetItem* item) {
+    const int index = item ? indexForRow(contacts_list->row(item)) : -1;
+    if (index < 0)
+        return;
+    ContactDialog dialog(this, contacts.at(index), clock_);
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted || index >= contacts.size())
+        return;
+    contacts[index] = dialog.get_contact_data();
+    contactsChanged();
+}
+
+void ContactManagerWidget::toggle_favorite(int index) {
+    if (index < 0 || index >= contacts.size())
+        return;
+    Record& contact = contacts[index];
+    contact["favorite"] = !contact::isFavorite(contact);
+    contact["last_updated"] = rec::fromQString(contact::timestamp(now()));
+    contactsChanged();
+}
+
+void ContactManagerWidget::delete_contact(int index) {
+    if (index < 0 || index >= contacts.size())
+        return;
+    const QString question =
+        QStringLiteral("Are you sure you want to delete '%1'?").arg(contact::displayName(contacts.at(index)));
+    if (!Dialogs::current().question(this, QStringLiteral("Delete Contact"), question))
+        return;
+    contacts.removeAt(index);
+    contactsChanged();
+}
+
+void ContactManagerWidget::send_email_to_contact(const Record& contact) {
+    const QString email = contact::text(contact, "email");
+    if (email.isEmpty()) {
+        Dialogs::current().information(this, QStringLiteral("No Email"),
+                                       QStringLiteral("This contact doesn't have an email address."));
+        return;
+    }
+    if (!UrlOpener::current().openUrl(contactlinks::mailtoUrl(email, contact::text(contact, "name")))) {
+        logLine(QStringLiteral("❌ Could not open the e-mail client"));
+        Dialogs::current().warning(this, QStringLiteral("Email Error"),
+                                   QStringLiteral("Could not open the e-mail client."));
+    }
+}
+
+void ContactManagerWidget::call_contact(const Record& contact) {
+    const QString phone = contact::text(contact, "phone");
+    if (phone.isEmpty()) {
+        Dialogs::current().information(this, QStringLiteral("No Phone"),
+                                       QStringLiteral("This contact doesn't have a phone number."));
+        return;
+    }
+    Dialogs::current().information(
+        this, QStringLiteral("Call Contact"),
+        QStringLiteral("Would call: %1\n\nName: %2").arg(phone, contact::displayName(contact)));
+}
+
+void ContactManagerWidget::quick_action() {
+    const int index = indexForRow(contacts_list->currentRow());
+    if (index >= 0)
+        send_email_to_contact(contacts.at(index));
+}
+
+void ContactManagerWidget::show_contact_context_menu(const QPoint& position) {
+    QListWidgetItem* item = contacts_list->itemAt(position);
+    const int index = item ? indexForRow(contacts_list->row(item)) : -1;
+    if (index < 0)
+        return;
+    const Record contact = contacts.at(index);
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("✏️ Edit")), &QAction::triggered, this,
+            [this, item] { edit_contact(item); });
+    connect(menu.addAction(QStringLiteral("📧 Send Email")), &QAction::triggered, this,
+            [this, contact] { send_email_to_contact(contact); });
+    connect(menu.addAction(QStringLiteral("📞 Call")), &QAction::triggered, this,
+            [this, contact] { call_contact(contact); });
+    menu.addSeparator();
+    const QString favorite =
+        contact::isFavorite(contact) ? QStringLiteral("⭐ Remove Favorite") : QStringLiteral("⭐ Add Favorite");
+    connect(menu.addAction(favorite), &QAction::triggered, this, [this, index] { toggle_favorite(index); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("🗑️ Delete Contact")), &QAction::triggered, this,
+            [this, index] { delete_contact(index); });
+    Dialogs::current().execMenu(menu, contacts_list->viewport()->mapToGlobal(position));
+}
+
+void ContactManagerWidget::mostrar_menu() {
+    QMenu menu(this);
+    QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
+    for (const auto& [name, paletteIndex] : colorChoices()) {
+        QAction* action = colors->addAction(swatch(colores.value(paletteIndex)), name);
+        const int chosen = paletteIndex;
+        connect(action, &QAction::triggered, this, [this, chosen] { cambiar_color_index(chosen); });
+    }
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("📥 Import Contacts")), &QAction::triggered, this,
+            &ContactManagerWidget::import_contacts);
+    connect(menu.addAction(QStringLiteral("💾 Backup Contacts")), &QAction::triggered, this,
+            &ContactManagerWidget::backup_contacts);
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("📊 Statistics")), &QAction::triggered, this,
+            &ContactManagerWidget::show_statistics);
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("🗑️ Clear All Contacts")), &QAction::triggered, this,
+            &ContactManagerWidget::clear_all_contacts);
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("❌ Close Widget")), &QAction::triggered, this,
+            &ContactManagerWidget::cerrar_animado);
+    Dialogs::current().execMenu(menu, QCursor::pos());
+}
+
+void ContactManagerWidget::cambiar_color() {
+    fondo->setStyleSheet(contactstyles::background(colores.value(color_index, colores.value(0))));
+    fondo->lower();
+    update();
+}
+
+void ContactManagerWidget::cambiar_color_index(int index) {
+    if (index < 0 || index >= colores.size())
+        return;
+    color_index = index;
+    cambiar_color();
+    if (board())
+        board()->guardar_notas();
+}
+
+void ContactManagerWidget::import_contacts() {
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Import from CSV")), &QAction::triggered, this,
+            &ContactManagerWidget::import_from_csv);
+    connect(menu.addAction(QStringLiteral("Import from vCard")), &QAction::triggered, this,
+            &ContactManagerWidget::import_from_vcard);
+    Dialogs::current().execMenu(menu, QCursor::pos());
+}
+
+void ContactManagerWidget::import_from_csv() {
+    const QString path = Dialogs::current().getOpenFileName(
+        this, QStringLiteral("Import Contacts from CSV"), proposedPath(QString()), QStringLiteral("CSV Files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const auto fail = [this](const QString& error) {
+        Dialogs::current().warning(this, QStringLiteral("Import Error"),
+                                   QStringLiteral("Could not import contacts: %1").arg(error));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(file.errorString());
+        return;
+    }
+    ContactList imported;
+    try {
+        imported = contactexchange::importCsv(file.readAll(), now());
+    } catch (const std::exception& e) {
+        // Nothing is taken from a file that cannot be read to its end.
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    contacts.append(imported);
+    contactsChanged();
+    Dialogs::current().information(this, QStringLiteral("Import Successful"),
+                                   QStringLiteral("Imported %1 contacts from CSV").arg(imported.size()));
+}
+
+void ContactManagerWidget::import_from_vcard() {
+    Dialogs::current().information(this, QStringLiteral("Import vCard"),
+                                   QStringLiteral("vCard import functionality would be implemented here"));
+}
+
+void ContactManagerWidget::export_contacts() {
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Export as vCard (.vcf)")), &QAction::triggered, this,
+            &ContactManagerWidget::export_vcard);
+    connect(menu.addAction(QStringLiteral("Export as CSV")), &QAction::triggered, this,
+            &ContactManagerWidget::export_csv);
+    Dialogs::current().execMenu(menu, btn_export->mapToGlobal(btn_export->rect().bottomLeft()));
+}
+
+QString ContactManagerWidget::proposedPath(const QString& fileName) const {
+    const QString folder = board() ? board()->paths().workDir() : QString();
+    if (fileName.isEmpty())
+        return folder;
+    return folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
+}
+
+void ContactManagerWidget::writeExport(const QString& caption, const QString& fileName, const QString& filter,
+                                       const QByteArray& bytes) {
+    const QString path = Dialogs::current().getSaveFileName(this, caption, proposedPath(fileName), filter);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!jsonfile::writeAtomic(path, bytes, &error)) {
+        Dialogs::current().warning(this, QStringLiteral("Export Error"),
+                                   QStringLiteral("Could not export contacts: %1").arg(error));
+        return;
+    }
+    Dialogs::current().information(this, QStringLiteral("Export Successful"),
+                                   QStringLiteral("Contacts exported to %1").arg(path));
+}
+
+void ContactManagerWidget::export_vcard() {
+    writeExport(QStringLiteral("Export as vCard"), QStringLiteral("contacts.vcf"),
+                QStringLiteral("vCard Files (*.vcf)"), contactexchange::exportVcard(contacts));
+}
+
+void ContactManagerWidget::export_csv() {
+    writeExport(QStringLiteral("Export as CSV"), QStringLiteral("contacts.csv"), QStringLiteral("CSV Files (*.csv)"),
+                contactexchange::exportCsv(contacts));
+}
+
+void ContactManagerWidget::backup_contacts() {
+    const QString path = Dialogs::current().getSaveFileName(this, QStringLiteral("Backup Contacts"),
+                                                            proposedPath(contactexchange::backupFileName(now())),
+                                                            QStringLiteral("JSON Files (*.json)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!jsonfile::writeAtomic(path, contactsfile::serialise(contacts), &error)) {
+        Dialogs::current().warning(this, QStringLiteral("Backup Error"),
+                                   QStringLiteral("Could not create backup: %1").arg(error));
+        return;
+    }
+    Dialogs::current().information(this, QStringLiteral("Backup Successful"),
+                                   QStringLiteral("Contacts backed up to %1").arg(path));
+}
+
+void ContactManagerWidget::show_statistics() {
+    Dialogs::current().information(this, QStringLiteral("Contact Statistics"),
+                                   contactexchange::statisticsText(contacts, now()));
+}
+
+void ContactManagerWidget::clear_all_contacts() {
+    if (contacts.isEmpty()) {
+        Dialogs::current().information(this, QStringLiteral("No Contacts"),
+                                       QStringLiteral("There are no contacts to clear."));
+        return;
+    }
+    if (!Dialogs::current().question(
+            this, QStringLiteral("Clear All Contacts"),
+            QStringLiteral("Are you sure you want to delete ALL contacts? This action cannot be undone.")))
+        return;
+    contacts.clear();
+    contactsChanged();
+    Dialogs::current().information(this, QStringLiteral("Success"), QStringLiteral("All contacts have been deleted."));
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "widgets/contacts/contact.h"
+#include "widgets/frame/base_widget.h"
+
+#include <QDateTime>
+#include <QMap>
+
+#include <functional>
+
+class QListWidget;
+class QListWidgetItem;
+
+// The board's address book: a search field, five filter buttons, the list of contact rows and buttons to add,
+// e-mail and export. The contacts live in their own file in the working folder; the widget's board record
+// holds only its frame. After every change to the contacts the list is rebuilt, the contacts file written and
+// the board saved.
+class ContactManagerWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr int DEFAULT_X = 200;
+    static constexpr int DEFAULT_Y = 150;
+    static constexpr int DEFAULT_WIDTH = 350;
+    static constexpr int DEFAULT_HEIGHT = 500;
+
+    // A null or empty record gives a manager at the default place. A record's "contacts" are merged into the
+    // contacts file. Throws RecordError for a record that cannot be read.
+    explicit ContactManagerWidget(BoardInterface* board, const Record& record = Record());
+
+    Record to_dict() const override;
+
+    ContactList load_contacts_from_file();
+    bool save_contacts_to_file();
+    // Rebuilds the list from the filtered contacts.
+    void load_contacts();
+    // Indices into the contact list of the contacts shown, in row order.
+    QList<int> get_filtered_contacts() const;
+    void apply_filter(const QString& filter_type);
+    void filter_contacts(const QString& text);
+    QWidget* create_contact_widget(const Record& contact);
+
+    void add_contact();
+    void edit_contact(QListWidgetItem* item);
+    void toggle_favorite(int index);
+    void delete_contact(int index);
+    void send_email_to_contact(const Record& contact);
+    void call_contact(const Record& contact);
+    void quick_action();
+    void show_contact_context_menu(const QPoint& position);
+    void mostrar_menu() override;
+    void cambiar_color() override;
+    void cambiar_color_index(int index);
+
+    void import_contacts();
+    void import_from_csv();
+    void import_from_vcard();
+    void export_contacts();
+    void export_vcard();
+    void export_csv();
+    void backup_contacts();
+    void show_statistics();
+    void clear_all_contacts();
+
+    // "Now" for time stamps, file names and statistics (the local time unless a test sets a clock).
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+
+    const ContactList& contactList() const { return contacts; }
+    QString contactsFile() const { return contacts_file; }
+    QString currentFilter() const { return current_filter; }
+    QListWidget* contactsList() const { return contacts_list; }
+    QLineEdit* titleEdit() const { return title_edit; }
+    QLineEdit* searchInput() const { return search_input; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QPushButton* filterButton(const QString& key) const { return filter_buttons.value(key); }
+    QPushButton* addButton() const { return btn_add; }
+    QPushButton* quickButton() const { return btn_quick; }
+    QPushButton* exportButton() const { return btn_export; }
+
+    // The names and palette indices of the "🎨 Change Color" entries.
+    static const QList<QPair<QString, int>>& colorChoices();
+
+private:
+    void buildCard();
+    // The three steps after every change: rebuild the list, write the contacts file, save the board.
+    void contactsChanged();
+    // The index into the contact list of a list row, or -1.
+    int indexForRow(int row) const;
+    QDateTime now() const;
+    QString proposedPath(const QString& fileName) const;
+    void writeExport(const QString& caption, const QString& fileName, const QString& filter, const QByteArray& bytes);
+
+    ContactList contacts;
+    QString contacts_file;
+    QString current_filter = QStringLiteral("all");
+    QString search_text;
+    QMap<QString, QPushButton*> filter_buttons;
+    QListWidget* contacts_list = nullptr;
+    QLineEdit* search_input = nullptr;
+    QPushButton* btn_add = nullptr;
+    QPushButton* btn_quick = nullptr;
+    QPushButton* btn_export = nullptr;
+    // The contact index behind each list row.
+    QList<int> shown;
+    Clock clock_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "widgets/contacts/contact.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The contacts file: a JSON array of contact objects, indented by 2, non-ASCII text as UTF-8.
+namespace contactsfile {
+
+// The contacts of the file with the load defaults applied; empty when it is missing or unreadable. An unreadable
+// file is logged and copied aside (stamped with `now`) before anything can overwrite it, so no contact is lost.
+ContactList load(const QString& path, const QDateTime& now);
+
+// Writes the whole list atomically. False, logged, on failure; the previous file is then untouched.
+bool save(const QString& path, const ContactList& contacts);
+
+// The file's bytes for a list: also the format of a backup.
+QByteArray serialise(const ContactList& contacts);
+
+// Appends the record's contacts whose e-mail and name together match no contact already in the list; the
+// record's own duplicates are all appended. Entries that are not objects are skipped. Returns how many were
+// appended.
+int mergeRecordContacts(ContactList& contacts, const Record& recordContacts);
+
+} // namespace contactsfile

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <stdexcept>
+
+// Comma-separated values as RFC 4180 writes them: fields quoted with double quotes when they hold a comma, a
+// double quote or a line break (or start with a byte-order mark), quotes inside doubled, rows ended by CR LF. Reading
+// is done by libcsv.
+namespace csvformat {
+
+class CsvError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Every row of UTF-8 CSV text. A byte-order mark at the start is skipped, blank lines give no row, spaces
+// around unquoted fields are kept, and an unclosed quote runs to the end of the text. Throws CsvError when a
+// row is not valid UTF-8 or the parser runs out of memory.
+QList<QStringList> parse(const QByteArray& bytes);
+
+// One row, ended by CR LF.
+QByteArray formatRow(const QStringList& fields);
+
+} // namespace csvformat

@@ -1,0 +1,211 @@
+#include "widgets/contacts/contact_exchange.h"
+#include "widgets/contacts/contact_links.h"
+#include "widgets/contacts/csv_format.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
+
+Record parse(const char* json) {
+    return Record::parse(json);
+}
+
+// name|email|phone|company|title|tags joined by ";"
+QStringList summary(const ContactList& contacts) {
+    QStringList lines;
+    for (const Record& c : contacts) {
+        lines << QStringList{contact::text(c, "name"),    contact::text(c, "email"), contact::text(c, "phone"),
+                             contact::text(c, "company"), contact::text(c, "title"), contact::tags(c).join(';')}
+                     .join('|');
+    }
+    return lines;
+}
+} // namespace
+
+class TestContactExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importFrontDeskExample();
+    void importColumns_data();
+    void importColumns();
+    void importFailsWhole();
+    void exportCsvLines();
+    void csvRoundTrip();
+    void exportVcard_data();
+    void exportVcard();
+    void statistics();
+    void backupName();
+    void mailto_data();
+    void mailto();
+};
+
+void TestContactExchange::importFrontDeskExample() {
+    const QByteArray file = "Name,Email,Tags\r\nFront Desk,,\"work, vip\"\r\n,someone@x.test,friend\r\n";
+    const ContactList contacts = contactexchange::importCsv(file, kNow);
+    QCOMPARE(contacts.size(), 1);
+    QCOMPARE(QString::fromStdString(contacts.first().dump()),
+             QString::fromStdString(parse(R"({"name": "Front Desk", "email": "", "phone": "", "company": "",
+                                              "title": "", "tags": ["work", "vip"], "favorite": false,
+                                              "created": "2025-03-14T09:30:12",
+                                              "last_updated": "2025-03-14T09:30:12"})")
+                                        .dump()));
+    QVERIFY(!contacts.first().contains("notes"));
+}
+
+void TestContactExchange::importColumns_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("columns in any order, unknown ones ignored")
+        << QByteArray("Title,Shoe,Phone,Name,Company,Email\nCEO,42,555,Ana,ACME,a@x\n")
+        << QStringList{"Ana|a@x|555|ACME|CEO|"};
+    QTest::newRow("short row gives empty values") << QByteArray("Name,Email,Phone\nAna\n") << QStringList{"Ana|||||"};
+    QTest::newRow("long row ignores the extra cells") << QByteArray("Name\nAna,x,y\n") << QStringList{"Ana|||||"};
+    QTest::newRow("names are case-sensitive") << QByteArray("name,Email\nAna,a@x\n") << QStringList{};
+    QTest::newRow("byte-order mark before the header")
+        << QByteArray("\xEF\xBB\xBFName,Email\nAna,a@x\n") << QStringList{"Ana|a@x||||"};
+    QTest::newRow("blank names skipped, spaces elsewhere kept")
+        << QByteArray("Name,Email\n   ,a@x\n Bo ,b@x\n") << QStringList{" Bo |b@x||||"};
+    QTest::newRow("tags trimmed, empty parts dropped")
+        << QByteArray("Name,Tags\nAna,\" a ,, b ,\"\n") << QStringList{"Ana|||||a;b"};
+    QTest::newRow("quoted line break in a name")
+        << QByteArray("Name\n\"Ana\nMaría\"\n") << QStringList{"Ana\nMaría|||||"};
+    QTest::newRow("header only") << QByteArray("Name,Email\n") << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void TestContactExchange::importColumns() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QCOMPARE(summary(contactexchange::importCsv(file, kNow)), expected);
+}
+
+void TestContactExchange::importFailsWhole() {
+    // Rows read before the bad one are not taken either: the import is all or nothing.
+    QVERIFY_THROWS_EXCEPTION(csvformat::CsvError, contactexchange::importCsv("Name\nAna\nBo\nJos\xE9\n", kNow));
+}
+
+void TestContactExchange::exportCsvLines() {
+    const ContactList contacts = {
+        parse(R"({"name": "Ana", "email": "a@x", "phone": "555", "company": "ACME, Inc", "title": "CEO",
+                  "tags": ["work", "vip"], "favorite": true})"),
+        parse(R"({"name": "Bo \"B\"", "tags": []})"),
+    };
+    QCOMPARE(contactexchange::exportCsv(contacts), QByteArray("Name,Email,Phone,Company,Title,Tags,Favorite\r\n"
+                                                              "Ana,a@x,555,\"ACME, Inc\",CEO,\"work,vip\",Yes\r\n"
+                                                              "\"Bo \"\"B\"\"\",,,,,,No\r\n"));
+}
+
+void TestContactExchange::csvRoundTrip() {
+    const ContactList contacts = {
+        parse(R"({"name": "Núñez, Ana", "email": "a@x", "phone": "+34 600", "company": "Say \"hi\"",
+                  "title": "Two\nlines", "tags": ["work", "vip"], "favorite": true, "notes": "n"})"),
+        parse(R"({"name": "Bo"})"),
+    };
+    const ContactList back = contactexchange::importCsv(contactexchange::exportCsv(contacts), kNow);
+    QCOMPARE(summary(back), summary(contacts));
+    for (const Record& c : back)
+        QVERIFY(!contact::isFavorite(c));
+}
+
+void TestContactExchange::exportVcard_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("name and e-mail: five lines")
+        << QByteArray(R"([{"name": "Ana", "email": "a@x", "phone": "", "tags": ["t"], "favorite": true}])")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nEND:VCARD\n\n");
+    QTest::newRow("all five values: eight lines")
+        << QByteArray(R"([{"name": "Ana", "email": "a@x", "phone": "555", "company": "ACME", "title": "CEO"}])")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nTEL:555\nORG:ACME\nTITLE:CEO\nEND:VCARD\n\n");
+    QTest::newRow("no name still writes FN")
+        << QByteArray(R"([{"phone": "555"}])") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:\nTEL:555\nEND:VCARD\n\n");
+    QTest::newRow("two cards in list order")
+        << QByteArray(R"([{"name": "A"}, {"name": "B"}])")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD\n\nBEGIN:VCARD\nVERSION:3.0\nFN:B\nEND:VCARD\n\n");
+    QTest::newRow("a line break cannot start a property")
+        << QByteArray(R"([{"name": "Ana\r\nEND:VCARD\nBEGIN:VCARD", "title": "a;b,c\\d"}])")
+        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\\nEND:VCARD\\nBEGIN:VCARD\nTITLE:a\\;b\\,c\\\\d\n"
+                      "END:VCARD\n\n");
+    QTest::newRow("UTF-8") << QByteArray(R"([{"name": "Núñez"}])")
+                           << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Núñez\nEND:VCARD\n\n");
+}
+
+void TestContactExchange::exportVcard() {
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, expected);
+    ContactList contacts;
+    for (const Record& c : Record::parse(json.constData()))
+        contacts << c;
+    QCOMPARE(contactexchange::exportVcard(contacts), expected);
+}
+
+void TestContactExchange::statistics() {
+    const ContactList contacts = {
+        parse(R"({"name": "A", "email": "a@x", "phone": "1", "favorite": true})"),
+        parse(R"({"name": "B", "email": "b@x", "phone": "", "favorite": false})"),
+        parse(R"({"name": "C", "favorite": "true"})"),
+    };
+    const QString pad(8, ' ');
+    QCOMPARE(contactexchange::statisticsText(contacts, QDateTime(QDate(2025, 3, 14), QTime(9, 5, 59))),
+             QStringList({"📊 Contact Statistics:", pad, pad + "• Total Contacts: 3", pad + "• Favorites: 1",
+                          pad + "• With Email: 2", pad + "• With Phone: 1", pad + "• Without Email: 1",
+                          pad + "• Without Phone: 2", pad, pad + "Last Updated: 2025-03-14 09:05"})
+                 .join('\n'));
+}
+
+void TestContactExchange::backupName() {
+    QCOMPARE(contactexchange::backupFileName(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 12))),
+             QStringLiteral("contacts_backup_20250314_093012.json"));
+}
+
+void TestContactExchange::mailto_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("encoded");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("plain") << "ana@x.test"
+                           << "Ana"
+                           << "mailto:ana@x.test?subject=Hello%20Ana"
+                           << "ana@x.test"
+                           << "Hello Ana";
+    QTest::newRow("name cannot add recipients or headers")
+        << "ana@x.test"
+        << "Ana&cc=evil@y.test&body=hi#frag"
+        << "mailto:ana@x.test?subject=Hello%20Ana%26cc%3Devil%40y.test%26body%3Dhi%23frag"
+        << "ana@x.test"
+        << "Hello Ana&cc=evil@y.test&body=hi#frag";
+    QTest::newRow("address cannot open a query") << "ana@x.test?bcc=evil@y.test"
+                                                 << "Ana"
+                                                 << "mailto:ana@x.test%3Fbcc%3Devil@y.test?subject=Hello%20Ana"
+                                                 << "ana@x.test?bcc=evil@y.test"
+                                                 << "Hello Ana";
+    QTest::newRow("plus address and accents") << "ana+work@x.test"
+                                              << "Núñez"
+                                              << "mailto:ana+work@x.test?subject=Hello%20N%C3%BA%C3%B1ez"
+                                              << "ana+work@x.test"
+                                              << "Hello Núñez";
+}
+
+void TestContactExchange::mailto() {
+    QFETCH(QString, email);
+    QFETCH(QString, name);
+    QFETCH(QString, encoded);
+    QFETCH(QString, recipient);
+    QFETCH(QString, subject);
+    const QUrl url = contactlinks::mailtoUrl(email, name);
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toString(QUrl::FullyEncoded), encoded);
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(url.path(QUrl::FullyDecoded), recipient);
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems().size(), 1);
+    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+}
+
+QTEST_GUILESS_MAIN(TestContactExchange)
+#include "tst_contact_exchange.moc"

@@ -1,0 +1,582 @@
+#include "fake_board.h"
+#include "log_capture.h"
+#include "scripted_dialogs.h"
+
+#include "app/widget_catalogue.h"
+#include "persistence/json_file.h"
+#include "platform/url_opener.h"
+#include "widgets/contacts/contact_dialog.h"
+#include "widgets/contacts/contact_manager_widget.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
+const char* kStamp = "2025-03-14T09:30:12";
+
+// Takes the URLs the widget asks the desktop to open.
+class CapturingOpener : public UrlOpener {
+public:
+    CapturingOpener() { UrlOpener::setCurrent(this); }
+    ~CapturingOpener() override { UrlOpener::setCurrent(nullptr); }
+    bool openUrl(const QUrl& url) override {
+        urls << url;
+        return accept;
+    }
+    QList<QUrl> urls;
+    bool accept = true;
+};
+
+Record managerRecord() {
+    return Record::parse(R"({"x": 30, "y": 40, "w": 280, "h": 350, "title": "People", "type": "contacts",
+                             "color": 2, "contacts": []})");
+}
+
+QString json(const Record& record) {
+    return QString::fromStdString(record.dump());
+}
+
+QStringList names(const ContactList& contacts) {
+    QStringList result;
+    for (const Record& c : contacts)
+        result << contact::text(c, "name");
+    return result;
+}
+
+// The name shown on each list row.
+QStringList rowNames(ContactManagerWidget& widget) {
+    QStringList result;
+    QListWidget* list = widget.contactsList();
+    for (int i = 0; i < list->count(); ++i) {
+        const auto labels = list->itemWidget(list->item(i))->findChildren<QLabel*>();
+        result << (labels.isEmpty() ? QString() : labels.first()->text());
+    }
+    return result;
+}
+
+QStringList rowTexts(ContactManagerWidget& widget, int row) {
+    QStringList result;
+    QListWidget* list = widget.contactsList();
+    for (const QLabel* label : list->itemWidget(list->item(row))->findChildren<QLabel*>())
+        result << label->text();
+    return result;
+}
+
+// Answers the contact dialog by filling the fields given and pressing its save button.
+std::function<int(QDialog&)> fillDialog(QMap<QString, QString> fields, QStringList tagClicks = {}) {
+    return [fields, tagClicks](QDialog& d) {
+        auto& dialog = dynamic_cast<ContactDialog&>(d);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            dialog.input(it.key())->setText(it.value());
+        for (const QString& tag : tagClicks)
+            QTest::mouseClick(dialog.tagButton(tag), Qt::LeftButton);
+        return dialog.saveButton()->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+} // namespace
+
+class TestContactManagerWidget : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void recordInAndOut();
+    void defaultsWithoutARecord();
+    void loadDefaultsAreWrittenAtTheNextChange();
+    void recordContactsAreMerged();
+    void unreadableFileStartsEmpty();
+    void addAndEditThroughTheDialog();
+    void cancelledDialogChangesNothing();
+    void filterButtonsAndSearch();
+    void rowLines();
+    void contextMenu();
+    void deleteAsksFirst();
+    void emailAndCall();
+    void widgetMenuAndColour();
+    void importCsv();
+    void importFailures_data();
+    void importFailures();
+    void exportsAndBackup();
+    void exportFailure();
+    void statisticsAndClearAll();
+    void closeKeepsTheContacts();
+    void catalogueBuildsTheManager();
+
+private:
+    ContactManagerWidget* make(const Record& record = managerRecord());
+    void seedContacts(const QByteArray& json) const;
+    Record fileDocument() const { return jsonfile::readFile(board_->paths().contactsFile()); }
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    ScriptedDialogs* dialogs_ = nullptr;
+    CapturingOpener* opener_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+    FakeBoard* board_ = nullptr;
+};
+
+void TestContactManagerWidget::init() {
+    dialogs_ = new ScriptedDialogs;
+    opener_ = new CapturingOpener;
+    dir_ = new QTemporaryDir;
+    board_ = new FakeBoard(dir_->path());
+    board_->show();
+}
+
+void TestContactManagerWidget::cleanup() {
+    delete board_;
+    delete dir_;
+    delete opener_;
+    delete dialogs_;
+}
+
+ContactManagerWidget* TestContactManagerWidget::make(const Record& record) {
+    auto* widget = board_->adopt(new ContactManagerWidget(board_, record));
+    widget->setClock([] { return kNow; });
+    return widget;
+}
+
+void TestContactManagerWidget::seedContacts(const QByteArray& json) const {
+    QFile file(board_->paths().contactsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(json);
+}
+
+void TestContactManagerWidget::recordInAndOut() {
+    ContactManagerWidget* widget = make();
+    QCOMPARE(widget->geometry(), QRect(30, 40, 280, 350));
+    QCOMPARE(widget->titleEdit()->text(), QStringLiteral("People"));
+    QCOMPARE(widget->background()->objectName(), QStringLiteral("fondoContacts"));
+    QVERIFY(widget->background()->styleSheet().contains(QLatin1String("#99ccff")));
+    QVERIFY(widget->filterButton(QStringLiteral("all"))->isChecked());
+    QCOMPARE(json(widget->to_dict()),
+             QStringLiteral(R"({"x":30,"y":40,"w":280,"h":350,"title":"People","type":"contacts","color":2,)"
+                            R"("contacts":[]})"));
+    // No contacts file is created until something changes.
+    QVERIFY(!QFile::exists(widget->contactsFile()));
+
+    const int before = board_->saves;
+    widget->titleEdit()->setText(QStringLiteral("Team"));
+    QCOMPARE(board_->saves, before + 1);
+
+    // A record that cannot be read fails the construction (the board then falls back to a note).
+    Record broken = managerRecord();
+    broken.erase("w");
+    QVERIFY_THROWS_EXCEPTION(RecordError, ContactManagerWidget(board_, broken));
+}
+
+void TestContactManagerWidget::defaultsWithoutARecord() {
+    ContactManagerWidget* widget = make(Record());
+    QCOMPARE(widget->geometry(), QRect(200, 150, 350, 500));
+    QCOMPARE(widget->titleEdit()->text(), QStringLiteral("📇 Contacts"));
+    QCOMPARE(widget->colorIndex(), 0);
+}
+
+void TestContactManagerWidget::loadDefaultsAreWrittenAtTheNextChange() {
+    seedContacts(R"([{"name": "Ana", "email": "a@x", "avatar": "a.png"}])");
+    ContactManagerWidget* widget = make();
+    QCOMPARE(rowNames(*widget), QStringList{"Ana"});
+    QCOMPARE(rowTexts(*widget, 0), (QStringList{"Ana", "📧 a@x"}));
+
+    dialogs_->onDialog = fillDialog({{QStringLiteral("name"), QStringLiteral("Bo")}});
+    widget->add_contact();
+    const Record file = fileDocument();
+    QCOMPARE(json(file[0]), QStringLiteral(R"({"name":"Ana","email":"a@x","avatar":"a.png","tags":[],)"
+                                           R"("favorite":false,"last_updated":"","created":""})"));
+}
+
+void TestContactManagerWidget::recordContactsAreMerged() {
+    seedContacts(R"([{"name": "Ana", "email": "a@x"}])");
+    Record record = managerRecord();
+    record["contacts"] = Record::parse(R"([{"name": "Ana", "email": "a@x", "phone": "1"},
+                                           {"name": "Bo", "email": "b@x"}])");
+    ContactManagerWidget* widget = make(record);
+    QCOMPARE(names(widget->contactList()), (QStringList{"Ana", "Bo"}));
+    const Record file = fileDocument();
+    QCOMPARE(names(ContactList(file.begin(), file.end())), (QStringList{"Ana", "Bo"}));
+    QVERIFY(widget->to_dict()["contacts"].empty());
+}
+
+void TestContactManagerWidget::unreadableFileStartsEmpty() {
+    seedContacts("[{broken");
+    LogCapture log;
+    ContactManagerWidget* widget = make();
+    QVERIFY(widget->contactList().isEmpty());
+    QVERIFY(log.contains(QStringLiteral("Error loading contacts from file: ")));
+    QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("contacts_data.json.unreadable-*")}).size(), 1);
+}
+
+void TestContactManagerWidget::addAndEditThroughTheDialog() {
+    ContactManagerWidget* widget = make();
+    const int before = board_->saves;
+    dialogs_->onDialog = fillDialog(
+        {{QStringLiteral("name"), QStringLiteral("Ana")}, {QStringLiteral("company"), QStringLiteral("ACME")}},
+        {QStringLiteral("work")});
+    QTest::mouseClick(widget->addButton(), Qt::LeftButton);
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("📇 Add Contact"));
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(fileDocument().size(), 1u);
+    QCOMPARE(json(fileDocument()[0]),
+             QStringLiteral(R"({"name":"Ana","email":"","phone":"","company":"ACME","title":"","notes":"",)"
+                            R"("favorite":false,"tags":["work"],"last_updated":"%1","created":"%1"})")
+                 .arg(QLatin1String(kStamp)));
+
+    dialogs_->onDialog = fillDialog({{QStringLiteral("name"), QStringLiteral("Ana B")}});
+    widget->setClock([] { return kNow.addDays(1); });
+    QListWidget* list = widget->contactsList();
+    widget->edit_contact(list->item(0));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("📇 Edit Contact"));
+    const Record edited = widget->contactList().first();
+    QCOMPARE(contact::text(edited, "name"), QStringLiteral("Ana B"));
+    QCOMPARE(contact::text(edited, "company"), QStringLiteral("ACME"));
+    QCOMPARE(contact::text(edited, "created"), QLatin1String(kStamp));
+    QCOMPARE(contact::text(edited, "last_updated"), QStringLiteral("2025-03-15T09:30:12"));
+    QCOMPARE(rowNames(*widget), QStringList{"Ana B"});
+}
+
+void TestContactManagerWidget::cancelledDialogChangesNothing() {
+    seedContacts(R"([{"name": "Ana"}])");
+    ContactManagerWidget* widget = make();
+    const int before = board_->saves;
+    dialogs_->onDialog = [](QDialog& dialog) {
+        dynamic_cast<ContactDialog&>(dialog).input(QStringLiteral("name"))->setText(QStringLiteral("Zed"));
+        return int(QDialog::Rejected);
+    };
+    widget->add_contact();
+    widget->edit_contact(widget->contactsList()->item(0));
+    QCOMPARE(names(widget->contactList()), QStringList{"Ana"});
+    QCOMPARE(board_->saves, before);
+}
+
+void TestContactManagerWidget::filterButtonsAndSearch() {
+    seedContacts(R"([{"name": "Ana", "company": "ACME Corp", "tags": ["work"], "favorite": true},
+                     {"name": "Bo", "phone": "555", "tags": ["personal"]}])");
+    ContactManagerWidget* widget = make();
+    QTest::mouseClick(widget->filterButton(QStringLiteral("personal")), Qt::LeftButton);
+    QCOMPARE(widget->currentFilter(), QStringLiteral("personal"));
+    QVERIFY(widget->filterButton(QStringLiteral("personal"))->isChecked());
+    QVERIFY(!widget->filterButton(QStringLiteral("all"))->isChecked());
+    QCOMPARE(rowNames(*widget), QStringList{"Bo"});
+    // Clicking the checked button again keeps it checked.
+    QTest::mouseClick(widget->filterButton(QStringLiteral("personal")), Qt::LeftButton);
+    QVERIFY(widget->filterButton(QStringLiteral("personal"))->isChecked());
+
+    QTest::mouseClick(widget->filterButton(QStringLiteral("all")), Qt::LeftButton);
+    QTest::keyClicks(widget->searchInput(), QStringLiteral("acme"));
+    QCOMPARE(rowNames(*widget), QStringList{"Ana"});
+    widget->searchInput()->setText(QStringLiteral("555"));
+    QCOMPARE(rowNames(*widget), QStringList{});
+}
+
+void TestContactManagerWidget::rowLines() {
+    seedContacts(R"([{"name": "", "title": "CTO", "phone": "555", "favorite": true,
+                      "tags": ["a", "b", "c", "d"]},
+                     {"name": "<b>Bold</b>"}])");
+    ContactManagerWidget* widget = make();
+    QCOMPARE(rowTexts(*widget, 0), (QStringList{"Unnamed", "⭐", " - CTO", "📞 555", "a", "b", "c"}));
+    QListWidget* list = widget->contactsList();
+    QVERIFY(list->itemWidget(list->item(0))->height() >= 100 || list->item(0)->sizeHint().height() >= 100);
+    // Names are plain text: markup from an imported file is shown, not interpreted.
+    QCOMPARE(list->itemWidget(list->item(1))->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+}
+
+void TestContactManagerWidget::contextMenu() {
+    seedContacts(R"([{"name": "Ana", "email": "a@x"}, {"name": "Bo", "favorite": true}])");
+    ContactManagerWidget* widget = make();
+    QListWidget* list = widget->contactsList();
+    QCoreApplication::processEvents();
+
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("⭐ Add Favorite")});
+    };
+    const int before = board_->saves;
+    widget->show_contact_context_menu(list->visualItemRect(list->item(0)).center());
+    QCOMPARE(dialogs_->lastText(),
+             QStringLiteral("✏️ Edit|📧 Send Email|📞 Call|-|⭐ Add Favorite|-|🗑️ Delete Contact"));
+    QVERIFY(contact::isFavorite(widget->contactList().at(0)));
+    QCOMPARE(contact::text(widget->contactList().at(0), "last_updated"), QLatin1String(kStamp));
+    QCOMPARE(board_->saves, before + 1);
+    QVERIFY(contact::isFavorite(fileDocument()[0]));
+
+    // With a filter on, a row still reaches its own contact.
+    widget->apply_filter(QStringLiteral("favorite"));
+    widget->searchInput()->setText(QStringLiteral("bo"));
+    QCoreApplication::processEvents();
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("⭐ Remove Favorite")});
+    };
+    widget->show_contact_context_menu(list->visualItemRect(list->item(0)).center());
+    QVERIFY(!contact::isFavorite(widget->contactList().at(1)));
+    QVERIFY(contact::isFavorite(widget->contactList().at(0)));
+
+    // Outside any row nothing opens.
+    const int shown = int(dialogs_->shown.size());
+    widget->show_contact_context_menu(QPoint(5, list->viewport()->height() - 2));
+    QCOMPARE(int(dialogs_->shown.size()), shown);
+}
+
+void TestContactManagerWidget::deleteAsksFirst() {
+    seedContacts(R"([{"name": "Ana"}, {"email": "x@y"}])");
+    ContactManagerWidget* widget = make();
+    dialogs_->questionAnswers = {false, true};
+    widget->delete_contact(1);
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Delete Contact"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Are you sure you want to delete 'Unnamed'?"));
+    QCOMPARE(widget->contactList().size(), 2);
+    widget->delete_contact(1);
+    QCOMPARE(names(widget->contactList()), QStringList{"Ana"});
+    QCOMPARE(fileDocument().size(), 1u);
+    widget->delete_contact(7);
+    QCOMPARE(widget->contactList().size(), 1);
+}
+
+void TestContactManagerWidget::emailAndCall() {
+    seedContacts(R"([{"name": "Ana &cc=evil@x.test", "email": "ana@x.test", "phone": "+34 600"},
+                     {"name": "Bo"}])");
+    ContactManagerWidget* widget = make();
+    QListWidget* list = widget->contactsList();
+
+    QTest::mouseClick(widget->quickButton(), Qt::LeftButton);
+    QVERIFY(opener_->urls.isEmpty());
+    QVERIFY(dialogs_->shown.isEmpty());
+
+    list->setCurrentRow(0);
+    QTest::mouseClick(widget->quickButton(), Qt::LeftButton);
+    QCOMPARE(opener_->urls.size(), 1);
+    QCOMPARE(opener_->urls.first().toString(QUrl::FullyEncoded),
+             QStringLiteral("mailto:ana@x.test?subject=Hello%20Ana%20%26cc%3Devil%40x.test"));
+
+    opener_->accept = false;
+    widget->send_email_to_contact(widget->contactList().at(0));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Email Error"));
+
+    widget->send_email_to_contact(widget->contactList().at(1));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("No Email"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("This contact doesn't have an email address."));
+
+    widget->call_contact(widget->contactList().at(0));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Call Contact"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Would call: +34 600\n\nName: Ana &cc=evil@x.test"));
+    widget->call_contact(widget->contactList().at(1));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("No Phone"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("This contact doesn't have a phone number."));
+    QCOMPARE(opener_->urls.size(), 2);
+}
+
+void TestContactManagerWidget::widgetMenuAndColour() {
+    ContactManagerWidget* widget = make();
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("🎨 Change Color"), QStringLiteral("Light Green")});
+    };
+    const int before = board_->saves;
+    QTest::mouseClick(widget->menuButton(), Qt::LeftButton);
+    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|📥 Import Contacts|💾 Backup Contacts|-|"
+                                                  "📊 Statistics|-|🗑️ Clear All Contacts|-|❌ Close Widget"));
+    QCOMPARE(widget->colorIndex(), 3);
+    QVERIFY(widget->background()->styleSheet().contains(QLatin1String("#b3ffb3")));
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(widget->to_dict()["color"].get<int>(), 3);
+
+    QStringList entries;
+    for (const auto& [name, index] : ContactManagerWidget::colorChoices())
+        entries << name;
+    QCOMPARE(entries, (QStringList{"Light Blue", "Light Green", "Light Pink", "Light Yellow", "Light Purple"}));
+}
+
+void TestContactManagerWidget::importCsv() {
+    seedContacts(R"([{"name": "Ana"}])");
+    ContactManagerWidget* widget = make();
+    const QString csv = path(QStringLiteral("in.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFName,Email,Tags\r\nFront Desk,,\"work, vip\"\r\n,nobody@x.test,friend\r\n");
+    file.close();
+
+    dialogs_->openFileNames = {csv};
+    // The import entry opens its own menu; answer it too.
+    int menus = 0;
+    dialogs_->onMenu = [&menus](QMenu& menu) {
+        return ++menus == 1 ? ScriptedDialogs::actionByPath(menu, {QStringLiteral("📥 Import Contacts")})
+                            : ScriptedDialogs::actionByPath(menu, {QStringLiteral("Import from CSV")});
+    };
+    const int before = board_->saves;
+    widget->mostrar_menu();
+    QCOMPARE(dialogs_->shown.at(1).text, QStringLiteral("Import from CSV|Import from vCard"));
+    QCOMPARE(dialogs_->shown.at(2).title, QStringLiteral("Import Contacts from CSV"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Successful"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 1 contacts from CSV"));
+    QCOMPARE(names(widget->contactList()), (QStringList{"Ana", "Front Desk"}));
+    QCOMPARE(json(widget->contactList().at(1)),
+             QStringLiteral(R"({"name":"Front Desk","email":"","phone":"","company":"","title":"",)"
+                            R"("tags":["work","vip"],"favorite":false,"created":"%1","last_updated":"%1"})")
+                 .arg(QLatin1String(kStamp)));
+    QCOMPARE(fileDocument().size(), 2u);
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(rowNames(*widget), (QStringList{"Ana", "Front Desk"}));
+
+    // A cancelled file dialog ends the import silently.
+    const int shown = int(dialogs_->shown.size());
+    widget->import_from_csv();
+    QCOMPARE(int(dialogs_->shown.size()), shown + 1);
+    QCOMPARE(dialogs_->shown.last().kind, QStringLiteral("open"));
+
+    widget->import_from_vcard();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import vCard"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("vCard import functionality would be implemented here"));
+}
+
+void TestContactManagerWidget::importFailures_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not UTF-8 after good rows")
+        << QByteArray("Name\nAna\nJos\xE9\n")
+        << QStringLiteral("Could not import contacts: row 3 is not valid UTF-8 text");
+    QTest::newRow("missing file") << QByteArray()
+                                  << QStringLiteral("Could not import contacts: No such file or directory");
+}
+
+void TestContactManagerWidget::importFailures() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    ContactManagerWidget* widget = make();
+    const QString csv = path(QStringLiteral("bad.csv"));
+    if (!bytes.isEmpty()) {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    dialogs_->openFileNames = {csv};
+    const int before = board_->saves;
+    widget->import_from_csv();
+    QCOMPARE(dialogs_->shown.last().kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Error"));
+    QCOMPARE(dialogs_->shown.last().text, text);
+    // Nothing is taken from a failed import, not even the rows before the fault.
+    QVERIFY(widget->contactList().isEmpty());
+    QCOMPARE(board_->saves, before);
+}
+
+void TestContactManagerWidget::exportsAndBackup() {
+    seedContacts(R"([{"name": "Ana", "email": "a@x", "tags": ["work", "vip"], "favorite": true},
+                     {"name": "Bo", "phone": "555", "company": "ACME", "title": "CEO"}])");
+    ContactManagerWidget* widget = make();
+    const QString vcf = path(QStringLiteral("out/contacts.vcf"));
+    const QString csv = path(QStringLiteral("contacts.csv"));
+    const QString backup = path(QStringLiteral("backup.json"));
+    dialogs_->saveFileNames = {vcf, csv, backup};
+
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Export as vCard (.vcf)")});
+    };
+    QTest::mouseClick(widget->exportButton(), Qt::LeftButton);
+    QCOMPARE(dialogs_->shown.at(0).text, QStringLiteral("Export as vCard (.vcf)|Export as CSV"));
+    QCOMPARE(dialogs_->shown.at(1).title, QStringLiteral("Export as vCard"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Export Successful"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Contacts exported to %1").arg(vcf));
+    QFile vcard(vcf);
+    QVERIFY(vcard.open(QIODevice::ReadOnly));
+    QCOMPARE(vcard.readAll(), QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nEND:VCARD\n\n"
+                                         "BEGIN:VCARD\nVERSION:3.0\nFN:Bo\nTEL:555\nORG:ACME\nTITLE:CEO\n"
+                                         "END:VCARD\n\n"));
+
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Export as CSV")});
+    };
+    widget->export_contacts();
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Contacts exported to %1").arg(csv));
+    QFile csvFile(csv);
+    QVERIFY(csvFile.open(QIODevice::ReadOnly));
+    QCOMPARE(csvFile.readAll(), QByteArray("Name,Email,Phone,Company,Title,Tags,Favorite\r\n"
+                                           "Ana,a@x,,,,\"work,vip\",Yes\r\n"
+                                           "Bo,,555,ACME,CEO,,No\r\n"));
+
+    widget->backup_contacts();
+    QCOMPARE(dialogs_->shown.at(dialogs_->shown.size() - 2).title, QStringLiteral("Backup Contacts"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Backup Successful"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Contacts backed up to %1").arg(backup));
+    QFile backupFile(backup);
+    QVERIFY(backupFile.open(QIODevice::ReadOnly));
+    const QByteArray backupBytes = backupFile.readAll();
+    QVERIFY(backupBytes.startsWith("[\n  {\n    \"name\": \"Ana\""));
+    QCOMPARE(jsonfile::parse(backupBytes).size(), 2u);
+
+    // A cancelled save dialog writes nothing and shows nothing more.
+    const int shown = int(dialogs_->shown.size());
+    widget->export_csv();
+    QCOMPARE(int(dialogs_->shown.size()), shown + 1);
+}
+
+void TestContactManagerWidget::exportFailure() {
+    seedContacts(R"([{"name": "Ana"}])");
+    ContactManagerWidget* widget = make();
+    QVERIFY(QDir().mkpath(path(QStringLiteral("taken"))));
+    dialogs_->saveFileNames = {path(QStringLiteral("taken")), path(QStringLiteral("taken"))};
+    widget->export_vcard();
+    QCOMPARE(dialogs_->shown.last().kind, QStringLiteral("warning"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Export Error"));
+    QVERIFY(dialogs_->shown.last().text.startsWith(QLatin1String("Could not export contacts: ")));
+    widget->backup_contacts();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Backup Error"));
+    QVERIFY(dialogs_->shown.last().text.startsWith(QLatin1String("Could not create backup: ")));
+}
+
+void TestContactManagerWidget::statisticsAndClearAll() {
+    ContactManagerWidget* widget = make();
+    widget->clear_all_contacts();
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("No Contacts"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("There are no contacts to clear."));
+
+    dialogs_->onDialog =
+        fillDialog({{QStringLiteral("name"), QStringLiteral("Ana")}, {QStringLiteral("email"), QStringLiteral("a@x")}});
+    widget->add_contact();
+    widget->show_statistics();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Contact Statistics"));
+    QVERIFY(dialogs_->shown.last().text.contains(QStringLiteral("        • With Email: 1\n        • With Phone: 0")));
+    QVERIFY(dialogs_->shown.last().text.endsWith(QLatin1String("Last Updated: 2025-03-14 09:30")));
+
+    dialogs_->questionAnswers = {false, true};
+    widget->clear_all_contacts();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Clear All Contacts"));
+    QCOMPARE(dialogs_->shown.last().text,
+             QStringLiteral("Are you sure you want to delete ALL contacts? This action cannot be undone."));
+    QCOMPARE(widget->contactList().size(), 1);
+    const int before = board_->saves;
+    widget->clear_all_contacts();
+    QVERIFY(widget->contactList().isEmpty());
+    QCOMPARE(fileDocument().size(), 0u);
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Success"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("All contacts have been deleted."));
+    QCOMPARE(widget->contactsList()->count(), 0);
+}
+
+void TestContactManagerWidget::closeKeepsTheContacts() {
+    seedContacts(R"([{"name": "Ana"}])");
+    QPointer<ContactManagerWidget> widget = make();
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("❌ Close Widget")});
+    };
+    widget->mostrar_menu();
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
+    QVERIFY(board_->notas.isEmpty());
+    QCOMPARE(make()->contactList().size(), 1);
+}
+
+void TestContactManagerWidget::catalogueBuildsTheManager() {
+    std::unique_ptr<BoardItem> item(catalogue::createFromRecord(board_, managerRecord()));
+    QVERIFY(qobject_cast<ContactManagerWidget*>(item.get()));
+    QCOMPARE(catalogue::get_default_title(QStringLiteral("contacts")), QStringLiteral("📇 Contacts"));
+}
+
+QTEST_MAIN(TestContactManagerWidget)
+#include "tst_contact_manager_widget.moc"
