@@ -74,5 +74,7 @@ void StubChatServer::serve(QTcpSocket* socket) {
     answer += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
               "\r\nConnection: close\r\n\r\n" + reply.body;
     socket->write(answer);
+    // Hand the answer to the system at once, so a client on another thread gets it without this loop.
+    socket->flush();
     socket->disconnectFromHost();
 }
