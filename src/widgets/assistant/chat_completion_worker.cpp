@@ -37,11 +37,12 @@ void ChatCompletionWorker::release(ChatCompletionWorker* worker, int waitMs) {
         if (!worker->wait(waitMs)) {
             connect(worker, &QThread::finished, worker, &QObject::deleteLater);
             // The thread may have ended between the wait and the connection.
-            if (!worker->isFinished())
-                return;
+            if (worker->isFinished())
+                worker->deleteLater();
+            return;
         }
     }
-    worker->deleteLater();
+    delete worker;
 }
 
 std::optional<QString> ChatCompletionWorker::requestCompletion(const QByteArray& body) {

@@ -20,8 +20,8 @@ public:
     // Aborts the request; the thread then ends without emitting a result or an error. Thread-safe.
     void stop();
 
-    // Lets go of a worker its widget no longer wants: stops it, waits at most `waitMs` for its thread, and
-    // deletes it once the thread has ended (at once, or later when it takes longer).
+    // Lets go of a worker its widget no longer wants: stops it, waits at most `waitMs` for its thread and
+    // deletes it; a thread that takes longer deletes its worker when it ends.
     static void release(ChatCompletionWorker* worker, int waitMs);
 
 Q_SIGNALS:

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "widgets/assistant/chatgpt_query_worker.h"
 #include "widgets/frame/large_widget.h"
 
 #include <QPointer>
 
-class ChatGPTQueryWorker;
 class ChatMessageWidget;
 class QLabel;
 class QPlainTextEdit;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "widgets/assistant/chatgpt_worker.h"
 #include "widgets/assistant/interview_questions.h"
 #include "widgets/frame/large_widget.h"
 
 #include <QPointer>
 
-class ChatGPTWorker;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
