@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
+  # certificate authorities for the HTTPS requests of the AI assistants
+  ca-certificates
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
   # screenshots of the board: a virtual display with a compositor, ImageMagick
