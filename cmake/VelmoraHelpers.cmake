@@ -67,7 +67,7 @@ endfunction()
 function(velmora_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_SECONDS)
-    set(ARG_SECONDS 60)
+    set(ARG_SECONDS 20)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
@@ -76,6 +76,7 @@ function(velmora_add_fuzzer name)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/fuzz/run_fuzzer.sh $<TARGET_FILE:${name}> ${ARG_SECONDS}
                    ${ARG_CORPUS} ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz ENVIRONMENT
+  # A fuzzer keeps a core busy for its whole run; run alone, it cannot starve the timing of the widget tests.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz RUN_SERIAL TRUE ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

@@ -11,6 +11,8 @@ packages=(
   qt6-image-formats-plugins
   # CSV reading for the contact import
   libcsv-dev
+  # certificate authorities for the HTTPS requests of the AI assistants
+  ca-certificates
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
   # screenshots of the board: a virtual display with a compositor, ImageMagick

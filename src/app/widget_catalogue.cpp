@@ -1,6 +1,8 @@
 #include "app/widget_catalogue.h"
 
 #include "platform/console.h"
+#include "widgets/assistant/chatgpt_widget.h"
+#include "widgets/assistant/interview_widget.h"
 #include "widgets/contacts/contact_manager_widget.h"
 #include "widgets/note/note_widget.h"
 #include "widgets/utility/calculator_widget.h"
@@ -34,8 +36,8 @@ const QVector<Kind>& kinds()
         {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<NoteWidget>()},
         {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<ContactManagerWidget>()},
-        {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<NoteWidget>()},
-        {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<NoteWidget>()},
+        {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<InterviewWidget>()},
+        {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<ChatGPTWidget>()},
         {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<NoteWidget>()},
     };
     return table;

@@ -1,0 +1,404 @@
+#include "widgets/assistant/chatgpt_widget.h"
+
+#include "persistence/json_file.h"
+#include "platform/app_settings.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "widgets/assistant/chat_history.h"
+#include "widgets/assistant/chat_message_widget.h"
+#include "widgets/assistant/chat_service.h"
+#include "widgets/assistant/chatgpt_query_worker.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/color_row.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+const QRect ChatGPTWidget::kDefaultGeometry(200, 200, 450, 500);
+const QString ChatGPTWidget::kWelcome = QStringLiteral("Hello! I'm your AI assistant. How can I help you today?");
+
+namespace {
+const QString kUserRule = QStringLiteral("QLabel { background-color: #3b82f6; color: white; border-radius: 12px; "
+                                         "padding: 8px 12px; margin: 2px; font-size: 11px; }");
+const QString kAssistantRule =
+    QStringLiteral("QLabel { background-color: #f1f5f9; color: #1e293b; border: 1px solid #e2e8f0; "
+                   "border-radius: 12px; padding: 8px 12px; margin: 2px; font-size: 11px; }");
+} // namespace
+
+ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
+    : LargeWidget(board, data, LargeFrameSpec::chat())
+    , conversation_history(chathistory::defaultHistory()) {
+    setGeometry(kDefaultGeometry);
+    build_ui();
+    cambiar_color();
+    title_edit->setText(rec::stringOr(data, "title", QStringLiteral("AI Assistant")));
+    if (data.is_object()) {
+        applyRecordGeometryOr(data, kDefaultGeometry);
+        if (auto stored = chathistory::restore(data)) {
+            conversation_history = std::move(*stored);
+            _load_conversation_history();
+        }
+    }
+    connect(title_edit, &QLineEdit::textChanged, this, [this] {
+        if (this->board())
+            this->board()->guardar_notas();
+    });
+    setFocusPolicy(Qt::StrongFocus);
+    message_input->setFocusPolicy(Qt::StrongFocus);
+    send_btn->setFocusPolicy(Qt::StrongFocus);
+    finishConstruction();
+    raise();
+    QTimer::singleShot(100, message_input, [this] { message_input->setFocus(); });
+}
+
+ChatGPTWidget::~ChatGPTWidget() {
+    ChatCompletionWorker::release(chat_worker, kStopWaitMs);
+}
+
+void ChatGPTWidget::build_ui() {
+    auto* column = new QVBoxLayout(fondo);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(8, 4, 8, 4);
+    title_edit = new QLineEdit(fondo);
+    title_edit->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: transparent; border: none; font-weight: 600; font-size: 13px; color: #1e293b; "
+        "padding: 4px; } QLineEdit:focus { background: white; border: 1px solid #3b82f6; border-radius: 4px; }"));
+    btn_menu = new QPushButton(QStringLiteral("⋯"), fondo);
+    btn_menu->setFixedSize(28, 28);
+    btn_menu->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: 1px solid #cbd5e1; border-radius: 6px; font-size: 14px; "
+        "font-weight: bold; color: #64748b; } QPushButton:hover { background: #f1f5f9; border-color: #94a3b8; }"));
+    connect(btn_menu, &QPushButton::clicked, this, &ChatGPTWidget::mostrar_menu);
+    titleRow->addWidget(title_edit);
+    titleRow->addStretch();
+    titleRow->addWidget(btn_menu);
+    column->addLayout(titleRow);
+
+    auto* separator = new QFrame(fondo);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setStyleSheet(QStringLiteral("QFrame { color: #e2e8f0; background: #e2e8f0; border: none; "
+                                            "max-height: 1px; margin: 2px 0px; }"));
+    column->addWidget(separator);
+
+    scroll_area = new QScrollArea(fondo);
+    scroll_area->setWidgetResizable(true);
+    scroll_area->setMinimumHeight(180);
+    scroll_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: white; border: 1px solid #e2e8f0; border-radius: 8px; } "
+                       "QScrollBar:vertical { background: #f1f5f9; width: 10px; border-radius: 5px; } "
+                       "QScrollBar::handle:vertical { background: #cbd5e1; min-height: 20px; border-radius: 5px; } "
+                       "QScrollBar::handle:vertical:hover { background: #94a3b8; } "
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"));
+    auto* conversation = new QWidget;
+    conversation->setObjectName(QStringLiteral("conversation"));
+    conversation->setStyleSheet(QStringLiteral("#conversation { background: white; }"));
+    chat_layout = new QVBoxLayout(conversation);
+    chat_layout->setSpacing(6);
+    chat_layout->setContentsMargins(8, 8, 8, 8);
+    chat_layout->addStretch();
+    scroll_area->setWidget(conversation);
+    column->addWidget(scroll_area, 1);
+
+    auto* statusRow = new QHBoxLayout;
+    progress_bar = new QProgressBar(fondo);
+    progress_bar->setFixedHeight(4);
+    progress_bar->setTextVisible(false);
+    progress_bar->setStyleSheet(QStringLiteral("QProgressBar { background: #f1f5f9; border: none; border-radius: "
+                                               "2px; } QProgressBar::chunk { background: #3b82f6; border-radius: "
+                                               "2px; }"));
+    progress_bar->hide();
+    progress_label = new QLabel(fondo);
+    progress_label->setStyleSheet(QStringLiteral("QLabel { font-size: 10px; color: #64748b; border: none; }"));
+    progress_label->hide();
+    statusRow->addWidget(progress_bar, 1);
+    statusRow->addWidget(progress_label);
+    statusRow->addStretch();
+    column->addLayout(statusRow);
+
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setSpacing(6);
+    message_input = new QPlainTextEdit(fondo);
+    message_input->setMinimumHeight(50);
+    message_input->setMaximumHeight(80);
+    message_input->setPlaceholderText(QStringLiteral("Type your message... (Ctrl+Enter to send)"));
+    message_input->setStyleSheet(QStringLiteral(
+        "QPlainTextEdit { background: white; border: 1px solid #cbd5e1; border-radius: 8px; padding: 8px; "
+        "font-size: 11px; color: #1e293b; } QPlainTextEdit:focus { border-color: #3b82f6; background: #f8fafc; }"));
+    message_input->installEventFilter(this);
+    send_btn = new QPushButton(QStringLiteral("↑"), fondo);
+    send_btn->setFixedSize(40, 40);
+    send_btn->setCursor(Qt::PointingHandCursor);
+    send_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #3b82f6; color: white; border: none; border-radius: 8px; font-size: 14px; "
+        "font-weight: bold; } QPushButton:hover { background: #2563eb; } QPushButton:pressed { background: "
+        "#1d4ed8; } QPushButton:disabled { background: #cbd5e1; color: #94a3b8; }"));
+    connect(send_btn, &QPushButton::clicked, this, &ChatGPTWidget::send_message);
+    inputRow->addWidget(message_input, 1);
+    inputRow->addWidget(send_btn);
+    column->addLayout(inputRow);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(6);
+    const QString actionStyle = QStringLiteral(
+        "QPushButton { background: transparent; color: #64748b; border: 1px solid #cbd5e1; border-radius: 6px; "
+        "font-size: 10px; padding: 4px 8px; } QPushButton:hover { background: #f1f5f9; border-color: #94a3b8; }");
+    clear_btn = new QPushButton(QStringLiteral("Clear"), fondo);
+    export_btn = new QPushButton(QStringLiteral("Export"), fondo);
+    for (QPushButton* button : {clear_btn, export_btn}) {
+        button->setFixedHeight(28);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(actionStyle);
+    }
+    connect(clear_btn, &QPushButton::clicked, this, &ChatGPTWidget::clear_chat);
+    connect(export_btn, &QPushButton::clicked, this, &ChatGPTWidget::export_chat);
+    actions->addWidget(clear_btn);
+    actions->addStretch();
+    actions->addWidget(export_btn);
+    column->addLayout(actions);
+
+    _add_welcome_message();
+}
+
+Record ChatGPTWidget::to_dict() const {
+    Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
+    r["conversation_history"] = conversation_history;
+    return r;
+}
+
+QList<ChatMessageWidget*> ChatGPTWidget::bubbles() const {
+    QList<ChatMessageWidget*> found;
+    for (int i = 0; i < chat_layout->count(); ++i) {
+        if (auto* bubble = qobject_cast<ChatMessageWidget*>(chat_layout->itemAt(i)->widget()))
+            found << bubble;
+    }
+    return found;
+}
+
+QString ChatGPTWidget::temporaryMessage() const {
+    return last_message && last_message->isVisible() ? last_message->text() : QString();
+}
+
+void ChatGPTWidget::_add_welcome_message() {
+    _add_message(kWelcome, false);
+}
+
+void ChatGPTWidget::_add_message(const QString& message, bool is_user) {
+    auto* bubble = new ChatMessageWidget(message, is_user);
+    bubble->setStyleSheet(is_user ? kUserRule : kAssistantRule);
+    chat_layout->insertWidget(chat_layout->count() - 1, bubble);
+    QTimer::singleShot(50, scroll_area, [this] {
+        scroll_area->verticalScrollBar()->setValue(scroll_area->verticalScrollBar()->maximum());
+    });
+}
+
+void ChatGPTWidget::_clear_bubbles() {
+    while (QLayoutItem* item = chat_layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    chat_layout->addStretch();
+}
+
+void ChatGPTWidget::_load_conversation_history() {
+    _clear_bubbles();
+    for (const Record& entry : conversation_history) {
+        if (const auto bubble = chathistory::bubbleOf(entry))
+            _add_message(bubble->text, bubble->isUser);
+    }
+}
+
+void ChatGPTWidget::_show_temporary_message(const QString& text) {
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: rgba(30, 41, 59, 0.95); color: white; padding: "
+                                        "6px 10px; border-radius: 6px; font-size: 10px; font-weight: 500; }"));
+    label->adjustSize();
+    label->move((width() - label->width()) / 2, height() - label->height() - 8);
+    label->raise();
+    label->show();
+    last_message = label;
+    QTimer::singleShot(2000, label, [label] {
+        label->hide();
+        label->deleteLater();
+    });
+}
+
+bool ChatGPTWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != message_input || event->type() != QEvent::KeyPress)
+        return LargeWidget::eventFilter(watched, event);
+    try {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return)
+            return false;
+        if (key->modifiers() == Qt::ControlModifier) {
+            send_message();
+            return true;
+        }
+        if (key->modifiers() == Qt::NoModifier) {
+            message_input->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error en keyPressEvent: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+void ChatGPTWidget::send_message() {
+    const QString message = message_input->toPlainText().trimmed();
+    if (message.isEmpty()) {
+        _show_temporary_message(QStringLiteral("Please enter a message"));
+        return;
+    }
+    api_key = appsettings::openAiApiKey();
+    if (!chatservice::isUsableApiKey(api_key)) {
+        _show_temporary_message(QStringLiteral("Invalid API key"));
+        return;
+    }
+    try {
+        send_btn->setEnabled(false);
+        message_input->setEnabled(false);
+        progress_bar->setRange(0, 0);
+        progress_bar->show();
+        progress_label->setText(QStringLiteral("Thinking..."));
+        progress_label->show();
+
+        _add_message(message, true);
+        message_input->clear();
+
+        // The previous worker has reported already; it goes now that a new request replaces it.
+        ChatCompletionWorker::release(chat_worker, kStopWaitMs);
+        auto* worker = new ChatGPTQueryWorker(api_key, message, conversation_history, this);
+        chat_worker = worker;
+        connect(worker, &ChatGPTQueryWorker::progress, this, [this, worker](const QString& text) {
+            if (worker == chat_worker)
+                progress_label->setText(text);
+        });
+        connect(worker, &ChatGPTQueryWorker::finished, this, [this, worker](const QString& reply) {
+            if (worker == chat_worker)
+                on_finished(worker, reply);
+        });
+        connect(worker, &ChatGPTQueryWorker::error, this, [this, worker](const QString& text) {
+            if (worker == chat_worker)
+                on_error(text);
+        });
+        worker->start();
+    } catch (const std::exception& e) {
+        _reset_ui_after_chat();
+        _show_temporary_message(QStringLiteral("Error: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply) {
+    try {
+        _add_message(reply, false);
+        conversation_history.push_back(chatservice::message(QStringLiteral("user"), worker->user_message));
+        conversation_history.push_back(chatservice::message(QStringLiteral("assistant"), reply));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error handling the chat reply: %1").arg(QString::fromUtf8(e.what())));
+    }
+    _reset_ui_after_chat();
+    if (board())
+        board()->guardar_notas();
+}
+
+void ChatGPTWidget::on_error(const QString& text) {
+    _add_message(QStringLiteral("Error: %1").arg(text), false);
+    _reset_ui_after_chat();
+}
+
+void ChatGPTWidget::_reset_ui_after_chat() {
+    send_btn->setEnabled(true);
+    message_input->setEnabled(true);
+    progress_bar->hide();
+    progress_label->hide();
+    message_input->setFocus();
+}
+
+void ChatGPTWidget::clear_chat() {
+    if (!Dialogs::current().question(this, QStringLiteral("Clear Chat"),
+                                     QStringLiteral("Are you sure you want to clear the entire conversation?")))
+        return;
+    _clear_bubbles();
+    conversation_history = chathistory::cleared(conversation_history);
+    _add_welcome_message();
+    if (board())
+        board()->guardar_notas();
+}
+
+void ChatGPTWidget::export_chat() {
+    const QString text = chathistory::exportText(conversation_history);
+    const QString path = Dialogs::current().getSaveFileName(this, QStringLiteral("Export Chat"),
+                                                            QStringLiteral("chatgpt_conversation.txt"),
+                                                            QStringLiteral("Text Files (*.txt)"));
+    if (path.isEmpty())
+        return;
+    QString failure;
+    if (jsonfile::writeAtomic(path, text.toUtf8(), &failure))
+        _show_temporary_message(QStringLiteral("✅ Chat exported successfully!"));
+    else
+        _show_temporary_message(QStringLiteral("❌ Error exporting chat: %1").arg(failure));
+}
+
+void ChatGPTWidget::mostrar_menu() {
+    QMenu menu(this);
+    QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
+    addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
+                [this](int i) { seleccionar_color(i); });
+    menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("❌ Close Permanently")), &QAction::triggered, this,
+            &ChatGPTWidget::cerrar_permanentemente);
+    Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void ChatGPTWidget::seleccionar_color(int idx) {
+    if (idx < 0 || idx >= colores.size())
+        return;
+    color_index = idx;
+    cambiar_color();
+    if (board())
+        board()->guardar_notas();
+    update();
+    _show_temporary_message(QStringLiteral("✅ Color changed!"));
+}
+
+void ChatGPTWidget::cerrar_permanentemente() {
+    cerrar_animado();
+}
+
+void ChatGPTWidget::_eliminar_permanentemente() {
+    // The answer of a request still running is not wanted any more: forgetting the worker drops it.
+    ChatGPTQueryWorker* running = chat_worker;
+    chat_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+
+    BoardInterface* home = board();
+    const bool listed = home && home->notas.contains(this);
+    LargeWidget::_eliminar_permanentemente();
+    if (!listed) {
+        logLine(QStringLiteral("⚠️ Widget NO encontrado en la lista"));
+        return;
+    }
+    QTimer::singleShot(200, home->boardWidget(), [home] {
+        int remaining = 0;
+        for (BoardItem* item : std::as_const(home->notas))
+            remaining += qobject_cast<ChatGPTWidget*>(item) ? 1 : 0;
+        logLine(QStringLiteral("✅ Widget eliminado; widgets ChatGPT restantes: %1").arg(remaining));
+    });
+}

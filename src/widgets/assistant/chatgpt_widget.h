@@ -1,0 +1,83 @@
+#pragma once
+
+#include "widgets/assistant/chatgpt_query_worker.h"
+#include "widgets/frame/large_widget.h"
+
+#include <QPointer>
+
+class ChatMessageWidget;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+// The chat assistant: the user's messages and the service's answers as bubbles, the conversation kept in the
+// widget's record, cleared or exported to a text file. Each message goes out with the whole conversation
+// through a ChatGPTQueryWorker.
+class ChatGPTWidget : public LargeWidget {
+    Q_OBJECT
+public:
+    static const QRect kDefaultGeometry;
+    static const QString kWelcome;
+    // How long a removal waits for a running request to end.
+    static constexpr int kStopWaitMs = 500;
+
+    explicit ChatGPTWidget(BoardInterface* board, const Record& data = Record());
+    ~ChatGPTWidget() override;
+
+    Record to_dict() const override;
+
+    void send_message();
+    void clear_chat();
+    void export_chat();
+    void mostrar_menu() override;
+    void seleccionar_color(int idx) override;
+    void cerrar_permanentemente();
+    // Stops a running request (its answer is dropped), then leaves the board.
+    void _eliminar_permanentemente() override;
+
+    const Record& conversationHistory() const { return conversation_history; }
+    QList<ChatMessageWidget*> bubbles() const;
+    ChatGPTQueryWorker* chatWorker() const { return chat_worker; }
+    // The text of the newest temporary message still shown, or an empty string.
+    QString temporaryMessage() const;
+
+    QLineEdit* titleEdit() const { return title_edit; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QPlainTextEdit* messageInput() const { return message_input; }
+    QPushButton* sendButton() const { return send_btn; }
+    QPushButton* clearButton() const { return clear_btn; }
+    QPushButton* exportButton() const { return export_btn; }
+    QProgressBar* progressBar() const { return progress_bar; }
+    QLabel* progressLabel() const { return progress_label; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_ui();
+    void _add_welcome_message();
+    void _add_message(const QString& message, bool is_user);
+    void _clear_bubbles();
+    void _load_conversation_history();
+    void _reset_ui_after_chat();
+    void _show_temporary_message(const QString& text);
+    void on_finished(ChatGPTQueryWorker* worker, const QString& reply);
+    void on_error(const QString& text);
+
+    Record conversation_history;
+    QPointer<ChatGPTQueryWorker> chat_worker;
+    QString api_key;
+
+    QPlainTextEdit* message_input = nullptr;
+    QPushButton* send_btn = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* progress_label = nullptr;
+    QScrollArea* scroll_area = nullptr;
+    QVBoxLayout* chat_layout = nullptr;
+    QPushButton* clear_btn = nullptr;
+    QPushButton* export_btn = nullptr;
+    QPointer<QLabel> last_message;
+};

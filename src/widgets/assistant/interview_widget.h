@@ -1,0 +1,84 @@
+#pragma once
+
+#include "widgets/assistant/chatgpt_worker.h"
+#include "widgets/assistant/interview_questions.h"
+#include "widgets/frame/large_widget.h"
+
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class QuestionRow;
+
+// Interview preparation: questions generated from a job description by the service (or the built-in ones
+// when it fails), each with a check square and notes for the candidate's answers. Notes belong to a
+// position in the list, not to a question's text.
+class InterviewWidget : public LargeWidget {
+    Q_OBJECT
+public:
+    static const QRect kDefaultGeometry;
+    static const QString kGenerateText;
+    static constexpr int kDefaultColor = 4;
+
+    explicit InterviewWidget(BoardInterface* board, const Record& data = Record());
+    ~InterviewWidget() override;
+
+    Record to_dict() const override;
+
+    void generate_questions_with_chatgpt();
+    // Rebuilds every row from the questions and notes, then saves.
+    void display_questions();
+    void delete_question(int index);
+    void add_custom_question();
+    void clear_questions();
+    // A transient message at the bottom of the widget, hidden after 3 s.
+    void show_message(const QString& text);
+    void mostrar_menu() override;
+    void seleccionar_color(int idx) override;
+
+    const QStringList& questions() const { return interview_questions; }
+    const interview::Notes& notes() const { return candidate_notes; }
+    QString jobDescription() const { return job_description; }
+    QList<QuestionRow*> rows() const;
+    ChatGPTWorker* worker() const { return chatgpt_worker; }
+    // Texts of the transient messages still shown, oldest first.
+    QStringList visibleMessages() const;
+
+    QLineEdit* titleEdit() const { return title_edit; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QPlainTextEdit* descriptionEditor() const { return job_desc_text; }
+    QPushButton* generateButton() const { return generate_btn; }
+    QProgressBar* progressBar() const { return progress_bar; }
+    QLabel* progressLabel() const { return progress_label; }
+    QPushButton* addQuestionButton() const { return add_question_btn; }
+    QPushButton* clearButton() const { return clear_btn; }
+
+private:
+    void build_ui();
+    void on_finished(const QStringList& questions);
+    void on_error(const QString& text);
+    void reset_generation_ui();
+    void save();
+
+    QString job_description;
+    QStringList interview_questions;
+    interview::Notes candidate_notes;
+    QPointer<ChatGPTWorker> chatgpt_worker;
+    QString api_key;
+
+    QPlainTextEdit* job_desc_text = nullptr;
+    QPushButton* generate_btn = nullptr;
+    QProgressBar* progress_bar = nullptr;
+    QLabel* progress_label = nullptr;
+    QTimer* progress_hide_timer = nullptr;
+    QScrollArea* scroll_area = nullptr;
+    QVBoxLayout* questions_layout = nullptr;
+    QPushButton* add_question_btn = nullptr;
+    QPushButton* clear_btn = nullptr;
+    QList<QPointer<QLabel>> messages;
+};
