@@ -32,8 +32,9 @@ public:
     // Hides a formatting toolbar; only notes have one.
     virtual void hide_toolbar() {}
 
-    // Removes the item from the board's list, saves and schedules its deletion.
-    void _eliminar_permanentemente();
+    // Removes the item from the board's list, saves and schedules its deletion. Kinds that must let go of
+    // something first (a running request, a hidden window) extend it.
+    virtual void _eliminar_permanentemente();
 
     bool isClosing() const { return closing_; }
 
