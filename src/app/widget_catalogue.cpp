@@ -1,6 +1,7 @@
 #include "app/widget_catalogue.h"
 
 #include "platform/console.h"
+#include "widgets/flashcards/flashcards_widget.h"
 #include "widgets/note/note_widget.h"
 
 #include <exception>
@@ -30,7 +31,7 @@ const QVector<Kind>& kinds()
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<NoteWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<NoteWidget>()},
         {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<NoteWidget>()},
-        {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<NoteWidget>()},
+        {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<FlashcardsWidget>()},
     };
     return table;
 }
