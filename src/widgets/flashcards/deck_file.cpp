@@ -39,13 +39,16 @@ Record usableCards(const Record& cards, const QString& source) {
 }
 
 DeckFile read(const QString& path) {
-    const QString fileName = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DeckFileError(rec::fromQString(file.errorString()));
+    return parse(file.readAll(), QFileInfo(path).fileName());
+}
+
+DeckFile parse(const QByteArray& bytes, const QString& fileName) {
     Record document;
     try {
-        document = jsonfile::parse(file.readAll());
+        document = jsonfile::parse(bytes);
     } catch (const jsonfile::JsonFileError& e) {
         throw DeckFileError(e.what());
     }

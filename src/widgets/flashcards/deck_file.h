@@ -30,6 +30,8 @@ Record usableCards(const Record& cards, const QString& source);
 // Reads a deck file. Throws DeckFileError when it cannot be read, is not UTF-8 JSON, is not an object, or its name
 // works out empty.
 DeckFile read(const QString& path);
+// The same for the bytes of a file called `fileName`.
+DeckFile parse(const QByteArray& bytes, const QString& fileName);
 
 Record card(const QString& question, const QString& answer);
 // Keys in the order name, description, category (left out when empty), cards.

@@ -2,6 +2,7 @@
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
+#include "app/widget_catalogue.h"
 #include "persistence/json_file.h"
 #include "widgets/flashcards/add_card_dialog.h"
 #include "widgets/flashcards/flashcards_palette.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <memory>
 
 namespace {
 constexpr qint64 kToday = 2460500;
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void darkenedHoverColours_data();
     void darkenedHoverColours();
     void menuChangesColourAndCloses();
+    void catalogueBuildsFlashcards();
 
 private:
     QString decksDir() const { return dir_->filePath(QStringLiteral("decks")); }
@@ -484,6 +488,12 @@ void TestFlashcardsWidget::menuChangesColourAndCloses() {
     widget->mostrar_menu();
     QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 3000);
     QVERIFY(board_->notas.isEmpty());
+}
+
+void TestFlashcardsWidget::catalogueBuildsFlashcards() {
+    std::unique_ptr<BoardItem> item(catalogue::createFromRecord(board_, boardRecord()));
+    QVERIFY(qobject_cast<FlashcardsWidget*>(item.get()));
+    QCOMPARE(rec::toQString(item->to_dict()["type"]), QStringLiteral("flashcards"));
 }
 
 QTEST_MAIN(TestFlashcardsWidget)
