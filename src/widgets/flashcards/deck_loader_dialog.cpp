@@ -25,7 +25,9 @@ QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent) 
 } // namespace
 
 DeckLoaderDialog::DeckLoaderDialog(const QVector<LibraryEntry>& local,
-                                   const QVector<builtindecks::CatalogueEntry>& online, const DeckCollection& loaded) {
+                                   const QVector<builtindecks::CatalogueEntry>& online, const DeckCollection& loaded,
+                                   QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Load Flashcard Decks"));
     setFixedSize(500, 600);
     setModal(true);

@@ -410,7 +410,7 @@ void FlashcardsWidget::set_rating_buttons_enabled(bool enabled) {
 
 void FlashcardsWidget::show_deck_loader() {
     try {
-        DeckLoaderDialog dialog(library_.entries(), online_decks, decks_);
+        DeckLoaderDialog dialog(library_.entries(), online_decks, decks_, this);
         connect(&dialog, &DeckLoaderDialog::loadRequested, this, &FlashcardsWidget::load_selected_deck);
         connect(&dialog, &DeckLoaderDialog::downloadRequested, this, &FlashcardsWidget::download_online_deck);
         Dialogs::current().exec(dialog);
