@@ -4,6 +4,7 @@
 #include "widgets/assistant/chatgpt_widget.h"
 #include "widgets/assistant/interview_widget.h"
 #include "widgets/contacts/contact_manager_widget.h"
+#include "widgets/flashcards/flashcards_widget.h"
 #include "widgets/note/note_widget.h"
 #include "widgets/utility/calculator_widget.h"
 #include "widgets/utility/converter_widget.h"
@@ -38,7 +39,7 @@ const QVector<Kind>& kinds()
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<ContactManagerWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<InterviewWidget>()},
         {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<ChatGPTWidget>()},
-        {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<NoteWidget>()},
+        {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<FlashcardsWidget>()},
     };
     return table;
 }

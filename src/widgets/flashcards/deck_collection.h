@@ -1,0 +1,38 @@
+#pragma once
+
+#include "persistence/record.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The decks loaded into a flashcards widget: deck name → list of card objects, in load order. It is stored whole
+// in the widget's record, so cards added by hand live here and not in the deck files.
+class DeckCollection {
+public:
+    // Reads the "decks" value of a widget record. Anything but an object counts as no decks; a deck whose value
+    // is not a list, and cards without a text question and answer, are left out (each said in the log).
+    static DeckCollection fromRecord(const Record& decks);
+    Record toRecord() const { return decks_; }
+
+    bool isEmpty() const { return decks_.empty(); }
+    bool contains(const QString& name) const;
+    QStringList names() const;
+    // The cards of a deck; an empty list for a deck that is not loaded.
+    const Record& cards(const QString& name) const;
+    int cardCount(const QString& name) const;
+
+    // Sets a deck's cards: a deck of the same name keeps its place and loses its previous cards (added ones too).
+    void set(const QString& name, const Record& cards);
+    // Appends a card with the trimmed texts; false when the deck is not loaded or a text is blank.
+    bool addCard(const QString& name, const QString& question, const QString& answer);
+
+    // Loads one deck file under its name; nothing (with the reason in the log) when it cannot be read.
+    std::optional<QString> loadFile(const QString& path);
+
+    // The deck to study: `current` while it is loaded, else the first loaded deck, else none.
+    QString settleCurrent(const QString& current) const;
+
+private:
+    Record decks_ = Record::object();
+};

@@ -1,0 +1,501 @@
+#include "widgets/flashcards/flashcards_widget.h"
+
+#include "persistence/app_paths.h"
+#include "platform/app_settings.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "widgets/flashcards/add_card_dialog.h"
+#include "widgets/flashcards/deck_loader_dialog.h"
+#include "widgets/flashcards/flashcards_palette.h"
+#include "widgets/flashcards/flashcards_styles.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/color_row.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+const QRect kDefaultGeometry(300, 200, 320, 380);
+constexpr int kMessageMs = 2000;
+
+struct RatingLook {
+    const char* label;
+    const char* tooltip;
+    const char* color;
+};
+const std::array<RatingLook, 3> kRatings = {{{"🔴 Again", "Show again soon", "#ef4444"},
+                                             {"🟢 Good", "Next interval", "#10b981"},
+                                             {"🔵 Easy", "Longer interval", "#3b82f6"}}};
+
+std::function<qint64()>& todaySource() {
+    static std::function<qint64()> source;
+    return source;
+}
+
+const Record& valueOf(const Record& record, const char* key) {
+    static const Record none;
+    if (!record.is_object())
+        return none;
+    const auto it = record.find(key);
+    return it == record.end() ? none : *it;
+}
+
+QString decksFolder(BoardInterface* board) {
+    return board ? board->paths().decksDir() : AppPaths::forProgram().decksDir();
+}
+} // namespace
+
+FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
+    : LargeWidget(board, record, LargeFrameSpec::flashcards())
+    , library_(decksFolder(board)) {
+    setGeometry(kDefaultGeometry);
+    colores = flashpalette::colors();
+
+    decks_ = DeckCollection::fromRecord(valueOf(record, "decks"));
+    current_deck = rec::stringOr(record, "current_deck", QString());
+    const Record& progress = valueOf(record, "study_progress");
+    if (progress.is_object())
+        study_progress = progress;
+    else if (!progress.is_null())
+        logLine(QStringLiteral("⚠️ Flashcards: stored \"study_progress\" is not a map; progress starts afresh"));
+
+    setupLibrary();
+    buildInterface(rec::stringOr(record, "title", QStringLiteral("🧠 Cards")));
+    update_deck_list();
+    update_progress_display();
+
+    if (record.is_object())
+        applyRecordGeometryOr(record, kDefaultGeometry);
+    if (!decks_.isEmpty() && !current_deck.isEmpty())
+        start_study_session();
+
+    cambiar_color();
+    finishConstruction();
+    raise();
+    activateWindow();
+}
+
+void FlashcardsWidget::setToday(std::function<qint64()> today) {
+    todaySource() = std::move(today);
+}
+
+qint64 FlashcardsWidget::today() {
+    const auto& source = todaySource();
+    return source ? source() : QDate::currentDate().toJulianDay();
+}
+
+void FlashcardsWidget::setupLibrary() {
+    try {
+        library_.checkEnvironment();
+        load_available_decks();
+        online_decks = builtindecks::catalogue(appsettings::deckServerUrl());
+        if (decks_.isEmpty())
+            library_.loadDefaultDecks(decks_, current_deck);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error preparing the flashcard decks: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void FlashcardsWidget::buildInterface(const QString& title) {
+    auto* column = new QVBoxLayout(fondo);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(6);
+    column->addWidget(buildTopBar(fondo, title));
+    column->addWidget(buildCardArea(fondo), 1);
+    column->addLayout(buildNavigationRow(fondo));
+    column->addLayout(buildRatingRow(fondo));
+    column->addLayout(buildActionRow(fondo));
+}
+
+QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title) {
+    auto* bar = new QWidget(parent);
+    bar->setFixedHeight(28);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+
+    title_edit = new QLineEdit(title, bar);
+    title_edit->setStyleSheet(flashstyles::titleEdit());
+    // A long title shows its beginning, not the end where setText leaves the cursor.
+    title_edit->setCursorPosition(0);
+    connect(title_edit, &QLineEdit::textChanged, this, [this] { saveBoard(); });
+    row->addWidget(title_edit, 1);
+
+    deck_combo = new QComboBox(bar);
+    deck_combo->setStyleSheet(flashstyles::deckCombo());
+    connect(deck_combo, &QComboBox::currentTextChanged, this, &FlashcardsWidget::on_deck_changed);
+    row->addWidget(deck_combo, 1);
+
+    btn_menu = new QPushButton(QStringLiteral("⋯"), bar);
+    btn_menu->setFixedSize(24, 24);
+    btn_menu->setStyleSheet(flashstyles::menuButton());
+    connect(btn_menu, &QPushButton::clicked, this, &FlashcardsWidget::mostrar_menu);
+    row->addWidget(btn_menu);
+    return bar;
+}
+
+QWidget* FlashcardsWidget::buildCardArea(QWidget* parent) {
+    auto* area = new QFrame(parent);
+    area->setObjectName(QStringLiteral("cardArea"));
+    area->setMinimumHeight(160);
+    area->setStyleSheet(flashstyles::cardArea());
+    auto* inner = new QVBoxLayout(area);
+    inner->setContentsMargins(16, 16, 16, 16);
+
+    card_label = new QLabel(QStringLiteral("Select a deck to start studying"), area);
+    card_label->setWordWrap(true);
+    card_label->setAlignment(Qt::AlignCenter);
+    card_label->setTextFormat(Qt::RichText);
+    card_label->setStyleSheet(flashstyles::cardLabel());
+    inner->addWidget(card_label);
+    return area;
+}
+
+QLayout* FlashcardsWidget::buildNavigationRow(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    prev_btn = new QPushButton(QStringLiteral("‹"), parent);
+    next_btn = new QPushButton(QStringLiteral("›"), parent);
+    for (QPushButton* button : {prev_btn, next_btn}) {
+        button->setFixedSize(28, 28);
+        button->setStyleSheet(flashstyles::navButton());
+        button->setEnabled(false);
+    }
+    progress_label = new QLabel(parent);
+    progress_label->setAlignment(Qt::AlignCenter);
+    progress_label->setStyleSheet(flashstyles::progressLabel());
+    show_answer_btn = new QPushButton(QStringLiteral("Answer"), parent);
+    show_answer_btn->setFixedSize(60, 28);
+    show_answer_btn->setStyleSheet(flashstyles::answerButton());
+    show_answer_btn->setEnabled(false);
+
+    connect(prev_btn, &QPushButton::clicked, this, &FlashcardsWidget::previous_card);
+    connect(next_btn, &QPushButton::clicked, this, &FlashcardsWidget::next_card);
+    connect(show_answer_btn, &QPushButton::clicked, this, &FlashcardsWidget::show_answer);
+
+    row->addWidget(prev_btn);
+    row->addWidget(progress_label, 1);
+    row->addWidget(next_btn);
+    row->addWidget(show_answer_btn);
+    return row;
+}
+
+QLayout* FlashcardsWidget::buildRatingRow(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (int i = 0; i < static_cast<int>(kRatings.size()); ++i) {
+        const RatingLook& look = kRatings.at(static_cast<std::size_t>(i));
+        auto* button = new QPushButton(QString::fromUtf8(look.label), parent);
+        button->setFixedHeight(28);
+        button->setToolTip(QString::fromUtf8(look.tooltip));
+        button->setStyleSheet(flashstyles::ratingButton(QString::fromUtf8(look.color)));
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { rate_card(i); });
+        rating_btns.at(static_cast<std::size_t>(i)) = button;
+        row->addWidget(button);
+    }
+    return row;
+}
+
+QLayout* FlashcardsWidget::buildActionRow(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    load_btn = new QPushButton(QStringLiteral("📂 Load"), parent);
+    load_btn->setStyleSheet(flashstyles::actionButton(QStringLiteral("#8b5cf6"), QStringLiteral("#7c3aed")));
+    add_btn = new QPushButton(QStringLiteral("+ Card"), parent);
+    add_btn->setStyleSheet(flashstyles::actionButton(QStringLiteral("#06b6d4"), QStringLiteral("#0891b2")));
+    for (QPushButton* button : {load_btn, add_btn}) {
+        button->setFixedHeight(26);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    connect(load_btn, &QPushButton::clicked, this, &FlashcardsWidget::show_deck_loader);
+    connect(add_btn, &QPushButton::clicked, this, &FlashcardsWidget::add_new_card);
+    return row;
+}
+
+void FlashcardsWidget::saveBoard() {
+    if (board())
+        board()->guardar_notas();
+}
+
+Record FlashcardsWidget::to_dict() const {
+    Record r = baseRecord(QStringLiteral("flashcards"), title_edit ? title_edit->text() : QString());
+    r["decks"] = decks_.toRecord();
+    r["current_deck"] = rec::fromQString(current_deck);
+    r["study_progress"] = study_progress;
+    return r;
+}
+
+// ---- Deck library -------------------------------------------------------------------------------------------
+
+void FlashcardsWidget::load_available_decks() {
+    library_.scan();
+}
+
+void FlashcardsWidget::load_selected_deck(const QString& name) {
+    try {
+        const LibraryEntry* entry = library_.find(name);
+        if (!entry) {
+            show_message(QStringLiteral("❌ Deck not found in available decks"));
+            return;
+        }
+        if (!decks_.loadFile(entry->path)) {
+            show_message(QStringLiteral("❌ Error loading deck file"));
+            return;
+        }
+        update_deck_list();
+        update_progress_display();
+        start_study_session();
+        saveBoard();
+        show_message(QStringLiteral("✅ Loaded %1").arg(name));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error loading deck %1: %2").arg(name, QString::fromUtf8(e.what())));
+        show_message(QStringLiteral("❌ Error loading deck"));
+    }
+}
+
+bool FlashcardsWidget::download_online_deck(const QString& name) {
+    const bool listed = std::any_of(online_decks.cbegin(), online_decks.cend(),
+                                    [&](const builtindecks::CatalogueEntry& e) { return e.name == name; });
+    if (!listed) {
+        show_message(QStringLiteral("❌ Deck not available online"));
+        return false;
+    }
+    try {
+        show_message(QStringLiteral("📥 Downloading..."));
+        switch (library_.download(name, decks_)) {
+        case DeckLibrary::Download::Downloaded:
+            update_deck_list();
+            start_study_session();
+            saveBoard();
+            show_message(QStringLiteral("✅ Downloaded %1").arg(name));
+            return true;
+        case DeckLibrary::Download::LoadFailed:
+            show_message(QStringLiteral("❌ Failed to load downloaded deck"));
+            return false;
+        case DeckLibrary::Download::NotInCatalogue:
+            show_message(QStringLiteral("❌ Deck not available online"));
+            return false;
+        case DeckLibrary::Download::WriteFailed:
+            show_message(QStringLiteral("❌ Error creating deck"));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Download of %1 failed: %2").arg(name, QString::fromUtf8(e.what())));
+        show_message(QStringLiteral("❌ Download failed"));
+    }
+    return false;
+}
+
+void FlashcardsWidget::update_deck_list() {
+    {
+        // Refilling the selector must not itself switch decks.
+        const QSignalBlocker blocker(deck_combo);
+        deck_combo->clear();
+        deck_combo->addItems(decks_.names());
+        current_deck = decks_.settleCurrent(current_deck);
+        deck_combo->setCurrentIndex(current_deck.isEmpty() ? -1 : deck_combo->findText(current_deck));
+    }
+    update_progress_display();
+}
+
+void FlashcardsWidget::on_deck_changed(const QString& name) {
+    if (name.isEmpty() || !decks_.contains(name))
+        return;
+    current_deck = name;
+    start_study_session();
+    update_progress_display();
+    saveBoard();
+}
+
+// ---- Study session ------------------------------------------------------------------------------------------
+
+QVector<schedule::DueCard> FlashcardsWidget::get_due_cards(const QString& deck_name) const {
+    if (!decks_.contains(deck_name))
+        return {};
+    return schedule::dueCards(deck_name, decks_.cards(deck_name), study_progress, today());
+}
+
+void FlashcardsWidget::start_study_session() {
+    if (current_deck.isEmpty()) {
+        card_label->setText(QStringLiteral("Select a deck"));
+        return;
+    }
+    session_.start(current_deck, decks_.cards(current_deck), study_progress, today());
+    if (!session_.isEmpty()) {
+        show_card();
+        show_answer_btn->setEnabled(true);
+    } else {
+        card_label->setText(QStringLiteral("🎉 No cards due!"));
+        show_answer_btn->setEnabled(false);
+        set_rating_buttons_enabled(false);
+    }
+    update_navigation_buttons();
+    update_progress_display();
+}
+
+void FlashcardsWidget::show_card() {
+    const schedule::DueCard* card = session_.current();
+    if (!card)
+        return;
+    card_label->setText(StudySession::questionHtml(card->card));
+    set_rating_buttons_enabled(false);
+    update_navigation_buttons();
+}
+
+void FlashcardsWidget::show_answer() {
+    const schedule::DueCard* card = session_.current();
+    if (!card)
+        return;
+    card_label->setText(StudySession::answerHtml(card->card));
+    set_rating_buttons_enabled(true);
+}
+
+void FlashcardsWidget::rate_card(int index) {
+    if (index < 0 || index > 2)
+        return;
+    if (!session_.rate(static_cast<schedule::Rating>(index), study_progress, today()))
+        return;
+    saveBoard();
+    if (session_.current()) {
+        show_card();
+    } else {
+        card_label->setText(QStringLiteral("🎉 Session completed!"));
+        show_answer_btn->setEnabled(false);
+        set_rating_buttons_enabled(false);
+    }
+    update_navigation_buttons();
+    update_progress_display();
+}
+
+void FlashcardsWidget::next_card() {
+    if (session_.next())
+        show_card();
+}
+
+void FlashcardsWidget::previous_card() {
+    if (session_.previous())
+        show_card();
+}
+
+void FlashcardsWidget::update_navigation_buttons() {
+    prev_btn->setEnabled(session_.canGoBack());
+    next_btn->setEnabled(session_.canGoForward());
+}
+
+void FlashcardsWidget::update_progress_display() {
+    if (current_deck.isEmpty() || !decks_.contains(current_deck)) {
+        progress_label->setText(QStringLiteral("No deck"));
+        return;
+    }
+    const int due = static_cast<int>(get_due_cards(current_deck).size());
+    progress_label->setText(session_.progressText(due, decks_.cardCount(current_deck)));
+}
+
+void FlashcardsWidget::set_rating_buttons_enabled(bool enabled) {
+    for (QPushButton* button : rating_btns)
+        button->setEnabled(enabled);
+}
+
+// ---- Dialogs, messages, menu --------------------------------------------------------------------------------
+
+void FlashcardsWidget::show_deck_loader() {
+    try {
+        DeckLoaderDialog dialog(library_.entries(), online_decks, decks_, this);
+        connect(&dialog, &DeckLoaderDialog::loadRequested, this, &FlashcardsWidget::load_selected_deck);
+        connect(&dialog, &DeckLoaderDialog::downloadRequested, this, &FlashcardsWidget::download_online_deck);
+        Dialogs::current().exec(dialog);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error loading decks: %1").arg(QString::fromUtf8(e.what())));
+        show_message(QStringLiteral("Error loading decks"));
+    }
+}
+
+void FlashcardsWidget::add_new_card() {
+    if (current_deck.isEmpty()) {
+        show_message(QStringLiteral("Select a deck first"));
+        return;
+    }
+    AddCardDialog dialog(this);
+    connect(
+        &dialog, &AddCardDialog::addRequested, this,
+        [this, &dialog](const QString& question, const QString& answer) { save_new_card(question, answer, &dialog); });
+    Dialogs::current().exec(dialog);
+}
+
+bool FlashcardsWidget::save_new_card(const QString& question, const QString& answer, QDialog* dialog) {
+    if (!decks_.addCard(current_deck, question, answer)) {
+        show_message(QStringLiteral("Please fill both fields"));
+        return false;
+    }
+    saveBoard();
+    start_study_session();
+    update_progress_display();
+    if (dialog)
+        dialog->accept();
+    show_message(QStringLiteral("Card added!"));
+    return true;
+}
+
+void FlashcardsWidget::show_message(const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("flashcardsMessage"));
+    // Deck names are shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(flashstyles::message());
+    label->adjustSize();
+    label->move((width() - label->width()) / 2, height() - 12 - label->height());
+    label->raise();
+    label->show();
+    QTimer::singleShot(kMessageMs, label, [label] {
+        label->hide();
+        label->deleteLater();
+    });
+}
+
+void FlashcardsWidget::mostrar_menu() {
+    try {
+        QMenu menu(this);
+        menu.setStyleSheet(flashstyles::menu());
+        QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
+        addColorRow(colors, colores, {}, QString(), [this](int i) { seleccionar_color(i); });
+        // The shared row is restyled to this widget's smaller squares.
+        if (auto* row = qobject_cast<QWidgetAction*>(colors->actions().value(0))) {
+            QWidget* squares = row->defaultWidget();
+            squares->layout()->setContentsMargins(4, 4, 4, 4);
+            for (int i = 0; i < colores.size(); ++i) {
+                if (auto* square = squares->findChild<QPushButton*>(QStringLiteral("colorButton%1").arg(i))) {
+                    square->setFixedSize(18, 18);
+                    square->setStyleSheet(flashstyles::colorSquare(colores.at(i)));
+                }
+            }
+        }
+        menu.addSeparator();
+        connect(menu.addAction(QStringLiteral("🔄 Reload Decks")), &QAction::triggered, this,
+                &FlashcardsWidget::load_available_decks);
+        connect(menu.addAction(QStringLiteral("🔄 Restart Session")), &QAction::triggered, this,
+                &FlashcardsWidget::start_study_session);
+        menu.addSeparator();
+        connect(menu.addAction(QStringLiteral("❌ Close")), &QAction::triggered, this,
+                &FlashcardsWidget::cerrar_animado);
+        Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error en menú de flashcards: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void FlashcardsWidget::seleccionar_color(int index) {
+    if (index < 0 || index >= colores.size())
+        return;
+    LargeWidget::seleccionar_color(index);
+    show_message(QStringLiteral("Color changed!"));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "widgets/flashcards/builtin_decks.h"
+#include "widgets/flashcards/deck_collection.h"
+#include "widgets/flashcards/deck_library.h"
+#include "widgets/flashcards/study_session.h"
+#include "widgets/frame/large_widget.h"
+
+#include <array>
+#include <functional>
+
+class AddCardDialog;
+class QDialog;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The flashcard trainer on the board: decks from the decks folder or the simulated catalogue, study sessions of
+// the cards due today, and the doubling schedule. The loaded decks, the current deck and every card's progress
+// live in the widget's record; deck files are only read when a deck is loaded.
+class FlashcardsWidget : public LargeWidget {
+    Q_OBJECT
+public:
+    explicit FlashcardsWidget(BoardInterface* board, const Record& record = Record());
+
+    // Where "today" comes from (a Julian day); tests set a fixed day, an empty function restores the calendar.
+    static void setToday(std::function<qint64()> today);
+    static qint64 today();
+
+    Record to_dict() const override;
+
+    // Deck library.
+    void load_available_decks();
+    void load_selected_deck(const QString& name);
+    bool download_online_deck(const QString& name);
+    void update_deck_list();
+    void on_deck_changed(const QString& name);
+
+    // Study session.
+    QVector<schedule::DueCard> get_due_cards(const QString& deck_name) const;
+    void start_study_session();
+    void show_card();
+    void show_answer();
+    void rate_card(int index);
+    void next_card();
+    void previous_card();
+    void update_navigation_buttons();
+    void update_progress_display();
+    void set_rating_buttons_enabled(bool enabled);
+
+    // Dialogs, messages, menu.
+    void show_deck_loader();
+    void add_new_card();
+    bool save_new_card(const QString& question, const QString& answer, QDialog* dialog);
+    void show_message(const QString& text);
+    void mostrar_menu() override;
+    void seleccionar_color(int index) override;
+
+    const DeckCollection& decks() const { return decks_; }
+    const QString& currentDeck() const { return current_deck; }
+    const Record& studyProgress() const { return study_progress; }
+    const DeckLibrary& library() const { return library_; }
+    const QVector<builtindecks::CatalogueEntry>& onlineDecks() const { return online_decks; }
+    const StudySession& session() const { return session_; }
+
+    QLineEdit* titleEdit() const { return title_edit; }
+    QComboBox* deckCombo() const { return deck_combo; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QLabel* cardLabel() const { return card_label; }
+    QPushButton* prevButton() const { return prev_btn; }
+    QPushButton* nextButton() const { return next_btn; }
+    QLabel* progressLabel() const { return progress_label; }
+    QPushButton* answerButton() const { return show_answer_btn; }
+    QPushButton* ratingButton(int index) const { return rating_btns.at(static_cast<std::size_t>(index)); }
+    QPushButton* loadButton() const { return load_btn; }
+    QPushButton* addButton() const { return add_btn; }
+
+private:
+    void buildInterface(const QString& title);
+    QWidget* buildTopBar(QWidget* parent, const QString& title);
+    QWidget* buildCardArea(QWidget* parent);
+    QLayout* buildNavigationRow(QWidget* parent);
+    QLayout* buildRatingRow(QWidget* parent);
+    QLayout* buildActionRow(QWidget* parent);
+    void setupLibrary();
+    void saveBoard();
+
+    DeckCollection decks_;
+    QString current_deck;
+    Record study_progress = Record::object();
+    DeckLibrary library_;
+    QVector<builtindecks::CatalogueEntry> online_decks;
+    StudySession session_;
+
+    QComboBox* deck_combo = nullptr;
+    QLabel* card_label = nullptr;
+    QPushButton* prev_btn = nullptr;
+    QLabel* progress_label = nullptr;
+    QPushButton* next_btn = nullptr;
+    QPushButton* show_answer_btn = nullptr;
+    std::array<QPushButton*, 3> rating_btns{};
+    QPushButton* load_btn = nullptr;
+    QPushButton* add_btn = nullptr;
+};
