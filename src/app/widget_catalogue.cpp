@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/world_clock_widget.h"
 
 #include <exception>
 
@@ -25,7 +26,7 @@ const QVector<Kind>& kinds()
         {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<NoteWidget>()},
         {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<NoteWidget>()},
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<NoteWidget>()},
-        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<NoteWidget>()},
+        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<WorldClockWidget>()},
         {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<NoteWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<NoteWidget>()},
