@@ -1,6 +1,7 @@
 #include "app/widget_catalogue.h"
 
 #include "platform/console.h"
+#include "widgets/calendar/calendar_widget.h"
 #include "widgets/note/note_widget.h"
 #include "widgets/utility/world_clock_widget.h"
 
@@ -27,7 +28,7 @@ const QVector<Kind>& kinds()
         {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<NoteWidget>()},
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<NoteWidget>()},
         {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<WorldClockWidget>()},
-        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
+        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<CalendarWidget>()},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<NoteWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<NoteWidget>()},
         {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<NoteWidget>()},
