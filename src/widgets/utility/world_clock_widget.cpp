@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
+#include "widgets/utility/clock_text_views.h"
 #include "widgets/utility/world_clock_cities.h"
 #include "widgets/utility/world_clock_text.h"
 #include "widgets/utility/zone_database.h"
@@ -88,7 +89,7 @@ void WorldClockWidget::buildUi(const QString& title) {
     titleRow->addWidget(btn_menu);
     layout->addLayout(titleRow);
 
-    local_time_label = new QLabel(fondo);
+    local_time_label = new ClockLabel(fondo);
     local_time_label->setObjectName(QStringLiteral("local_time_label"));
     local_time_label->setAlignment(Qt::AlignCenter);
     local_time_label->setStyleSheet(QStringLiteral(
@@ -108,13 +109,14 @@ void WorldClockWidget::buildUi(const QString& title) {
 
     time_list = new QListWidget(fondo);
     time_list->setObjectName(QStringLiteral("time_list"));
+    time_list->setItemDelegate(new ClockRowDelegate(time_list));
     time_list->setAlternatingRowColors(true);
     time_list->setSelectionMode(QAbstractItemView::SingleSelection);
     time_list->setStyleSheet(
         QStringLiteral("QListWidget { background: rgba(255, 255, 255, 0.5); border: 1px solid rgba(0, 0, 0, 0.1); "
                        "border-radius: 6px; font-size: 12px; }"
                        "QListWidget::item { padding: 8px; border-bottom: 1px solid rgba(0, 0, 0, 0.05); }"
-                       "QListWidget::item:selected { background: rgba(52, 152, 219, 0.3); color: #2c3e50; }"));
+                       "QListWidget::item:selected { background: rgba(52, 152, 219, 0.3); }"));
     layout->addWidget(time_list, 1);
 
     auto* buttons = new QHBoxLayout();

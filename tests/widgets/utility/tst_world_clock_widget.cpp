@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include "app/widget_catalogue.h"
+#include "widgets/utility/emoji_text_cache.h"
 #include "widgets/utility/world_clock_widget.h"
 #include "widgets/utility/zone_database.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +75,9 @@ private Q_SLOTS:
     void colourFromRecordAndMenu();
     void unreadableRecordFails();
     void catalogueBuildsTheClock();
+    void cachedTextKeepsLinesApart_data();
+    void cachedTextKeepsLinesApart();
+    void rowsAreSizedAsTheStyleWould();
 
 private:
     ScriptedDialogs* dialogs_ = nullptr;
@@ -225,6 +230,45 @@ void TestWorldClockWidget::catalogueBuildsTheClock() {
     BoardItem* item = catalogue::createFromRecord(board_, clockRecord());
     QVERIFY(qobject_cast<WorldClockWidget*>(item));
     delete item;
+}
+
+void TestWorldClockWidget::cachedTextKeepsLinesApart_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("head");
+    QTest::newRow("plain line, nothing kept") << "05:15:30 | Lunes" << 0;
+    QTest::newRow("flag then name") << "🇯🇵 Tokio" << 4;
+    QTest::newRow("clock face then digits") << "   🕒 21:30:05 | Miércoles 12/03/2025" << 5;
+    QTest::newRow("symbol of the basic plane") << "   ❌ Error: x" << 4;
+}
+
+void TestWorldClockWidget::cachedTextKeepsLinesApart() {
+    QFETCH(QString, line);
+    QFETCH(int, head);
+    QCOMPARE(EmojiTextCache::headLength(line), head);
+
+    // Item views pass line separators instead of line breaks; both give two lines.
+    EmojiTextCache cache;
+    const QFont font;
+    const QSizeF one = cache.size(line, font);
+    const QSizeF broken = cache.size(line + QLatin1Char('\n') + line, font);
+    const QSizeF separated = cache.size(line + QChar(QChar::LineSeparator) + line, font);
+    QCOMPARE(broken, QSizeF(one.width(), 2 * one.height()));
+    QCOMPARE(separated, broken);
+}
+
+void TestWorldClockWidget::rowsAreSizedAsTheStyleWould() {
+    WorldClockWidget clock(board_, clockRecord());
+    QListWidget* list = clock.timeList();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    const QModelIndex row = list->model()->index(0, 0);
+    const QSize drawn = list->itemDelegate()->sizeHint(option, row);
+    const QSize styled = QStyledItemDelegate().sizeHint(option, row);
+    QVERIFY2(qAbs(drawn.height() - styled.height()) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.height()).arg(styled.height())));
+    QVERIFY2(qAbs(drawn.width() - styled.width()) <= 4,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.width()).arg(styled.width())));
 }
 
 QTEST_MAIN(TestWorldClockWidget)
