@@ -5,9 +5,11 @@
 #include "widgets/calendar/calendar_grid.h"
 #include "widgets/calendar/calendar_widget.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -115,6 +117,19 @@ void TestCalendarWidget::eventDaysAreMarkedWithTheirTooltip() {
     QCOMPARE(mark.toolTip(), QStringLiteral("📅 Events for 03/14/2025:\n\n1. Dentist\n2. Call the bank"));
     QCOMPARE(calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 13)).toolTip(), QString());
     QCOMPARE(calendar.calendarGrid()->dateTextFormat().size(), 1);
+
+    // The grid's cells carry the tooltip the pointer shows.
+    calendar.calendarGrid()->setCurrentPage(2025, 3);
+    const QAbstractItemModel* cells = calendar.calendarGrid()->view()->model();
+    QStringList tooltips;
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        for (int column = 0; column < cells->columnCount(); ++column) {
+            const QString tip = cells->index(row, column).data(Qt::ToolTipRole).toString();
+            if (!tip.isEmpty())
+                tooltips << tip;
+        }
+    }
+    QCOMPARE(tooltips, QStringList{mark.toolTip()});
 }
 
 void TestCalendarWidget::clickShowsTheDaysEvents_data() {
@@ -197,6 +212,13 @@ void TestCalendarWidget::labelFollowsTheGridsOwnPaging() {
 
 void TestCalendarWidget::savedColourReopensWhite() {
     CalendarWidget calendar(board_, calendarRecord());
+    QStringList menu;
+    dialogs_->onMenu = [&menu](QMenu& shown) {
+        menu = ScriptedDialogs::titles(shown);
+        return nullptr;
+    };
+    QTest::mouseClick(calendar.menuButton(), Qt::LeftButton);
+    QCOMPARE(menu, (QStringList{QStringLiteral("Color"), QStringLiteral("-"), QStringLiteral("Close widget")}));
     QVERIFY(calendar.background()->styleSheet().contains(QLatin1String("#FFFFFF")));
     QCOMPARE(json(calendar.to_dict()["color"]), json(3));
     calendar.seleccionar_color(1);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
@@ -212,6 +213,14 @@ void TestWorldClockWidget::colourFromRecordAndMenu() {
     WorldClockWidget clock(board_, clockRecord());
     QCOMPARE(clock.background()->objectName(), QStringLiteral("fondoWorldClock"));
     QVERIFY(clock.background()->styleSheet().contains(QLatin1String("#99ccff")));
+
+    QStringList menu;
+    dialogs_->onMenu = [&menu](QMenu& shown) {
+        menu = ScriptedDialogs::titles(shown);
+        return nullptr;
+    };
+    QTest::mouseClick(clock.menuButton(), Qt::LeftButton);
+    QCOMPARE(menu, (QStringList{QStringLiteral("Color"), QStringLiteral("-"), QStringLiteral("Close widget")}));
 
     const int before = board_->saves;
     clock.seleccionar_color(4);
