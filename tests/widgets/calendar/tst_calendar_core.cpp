@@ -53,6 +53,8 @@ void TestCalendarCore::keysThatAreNotDates_data() {
     QTest::newRow("no such day") << "2025-02-29";
     QTest::newRow("month thirteen") << "2025-13-01";
     QTest::newRow("with a time") << "2025-03-14T10:00";
+    // A click looks the day up by its written key, so only that form may mark a day.
+    QTest::newRow("month without its zero") << "2025-3-14";
 }
 
 void TestCalendarCore::keysThatAreNotDates() {
