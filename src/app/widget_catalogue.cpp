@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "widgets/assistant/chatgpt_widget.h"
 #include "widgets/assistant/interview_widget.h"
+#include "widgets/calendar/calendar_widget.h"
 #include "widgets/contacts/contact_manager_widget.h"
 #include "widgets/flashcards/flashcards_widget.h"
 #include "widgets/note/note_widget.h"
@@ -11,6 +12,7 @@
 #include "widgets/utility/pomodoro_widget.h"
 #include "widgets/utility/timer_widget.h"
 #include "widgets/utility/todo_widget.h"
+#include "widgets/utility/world_clock_widget.h"
 
 #include <exception>
 
@@ -26,7 +28,6 @@ Factory make()
 
 const QVector<Kind>& kinds()
 {
-    // Kinds whose widget is not built yet are notes until they are.
     static const QVector<Kind> table = {
         {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>()},
         {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<TimerWidget>()},
@@ -34,8 +35,8 @@ const QVector<Kind>& kinds()
         {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<TodoWidget>()},
         {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<PomodoroWidget>()},
         {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>()},
-        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<NoteWidget>()},
-        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<NoteWidget>()},
+        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<WorldClockWidget>()},
+        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<CalendarWidget>()},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<ContactManagerWidget>()},
         {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<InterviewWidget>()},
         {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<ChatGPTWidget>()},

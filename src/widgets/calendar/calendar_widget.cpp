@@ -1,0 +1,155 @@
+#include "widgets/calendar/calendar_widget.h"
+
+#include "platform/dialogs.h"
+#include "widgets/calendar/calendar_grid.h"
+#include "widgets/calendar/calendar_rules.h"
+#include "widgets/frame/board_interface.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+bool isAbsent(const Record& record) {
+    return record.is_null() || (record.is_object() && record.empty());
+}
+
+const QString kGridStyle = QStringLiteral(
+    "QCalendarWidget { background-color: white; border: 1px solid #ccc; border-radius: 5px; "
+    "font-family: \"Helvetica\", \"Arial\", sans-serif; }"
+    "QCalendarWidget QWidget { color: #333; background-color: white; alternate-background-color: #f0f0f0; }"
+    "QCalendarWidget QToolButton { min-width: 25px; min-height: 25px; font-size: 12px; background-color: #f8f8f8; "
+    "border: 1px solid #ddd; border-radius: 3px; margin: 2px; padding: 2px; color: #333; }"
+    "QCalendarWidget QToolButton:hover { background-color: #e8e8f8; border-color: #bbb; }"
+    "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0px; }"
+    "QCalendarWidget QSpinBox { background-color: white; border: 1px solid #ccc; border-radius: 3px; padding: 3px; "
+    "min-width: 60px; font-size: 11px; color: #333; }"
+    "QCalendarWidget QWidget#qt_calendar_navigationbar { background-color: #f8f8f8; border-bottom: 1px solid #ddd; "
+    "min-height: 30px; max-height: 30px; }"
+    "QCalendarWidget QAbstractItemView { background-color: white; color: #333; font-size: 11px; border: none; "
+    "outline: none; selection-background-color: #4682B4; selection-color: white; }");
+} // namespace
+
+CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
+    : BaseWidget(board, record)
+    , events(CalendarEvents::fromRecord(record)) {
+    if (isAbsent(record))
+        setGeometry(200, 150, 320, 400);
+    else
+        applyRecordGeometry(record);
+
+    buildUi(rec::stringOr(record, "title", QStringLiteral("📅 Calendar")));
+    update_display();
+    connect(title_edit, &QLineEdit::textChanged, this, [this] {
+        if (this->board())
+            this->board()->guardar_notas();
+    });
+    finishConstruction();
+}
+
+void CalendarWidget::buildUi(const QString& title) {
+    // The card is white whatever the saved colour; a colour picked from the menu recolours it until the next
+    // start, and the index is kept in the record.
+    fondo->setStyleSheet(
+        QStringLiteral("#fondoNotilla { background-color: #FFFFFF; border-radius: 8px; border: 1px solid #333; }"));
+    fondo->lower();
+
+    auto* layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    title_edit = new QLineEdit(title, fondo);
+    title_edit->setObjectName(QStringLiteral("title_edit"));
+    title_edit->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; border: none; font-weight: bold; "
+                                             "font-size: 14px; color: #333; padding: 5px; }"));
+    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
+    btn_menu->setObjectName(QStringLiteral("btn_menu"));
+    btn_menu->setFixedSize(24, 24);
+    btn_menu->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: white; border: none; font-size: 18px; color: #333; padding: 0px; }"));
+    connect(btn_menu, &QPushButton::clicked, this, &CalendarWidget::mostrar_menu);
+    titleRow->addWidget(title_edit);
+    titleRow->addWidget(btn_menu);
+    layout->addLayout(titleRow);
+
+    auto* navigation = new QHBoxLayout();
+    navigation->setSpacing(5);
+    btn_prev = new QPushButton(QStringLiteral("◀"), fondo);
+    btn_prev->setObjectName(QStringLiteral("btn_prev"));
+    btn_prev->setFixedSize(30, 30);
+    month_label = new QLabel(fondo);
+    month_label->setObjectName(QStringLiteral("month_label"));
+    month_label->setAlignment(Qt::AlignCenter);
+    month_label->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; font-size: 14px; border: none; }"));
+    btn_next = new QPushButton(QStringLiteral("▶"), fondo);
+    btn_next->setObjectName(QStringLiteral("btn_next"));
+    btn_next->setFixedSize(30, 30);
+    connect(btn_prev, &QPushButton::clicked, this, &CalendarWidget::previous_month);
+    connect(btn_next, &QPushButton::clicked, this, &CalendarWidget::next_month);
+    navigation->addWidget(btn_prev);
+    navigation->addWidget(month_label, 1);
+    navigation->addWidget(btn_next);
+    layout->addLayout(navigation);
+
+    calendar = new CalendarGrid(fondo);
+    calendar->setObjectName(QStringLiteral("calendar"));
+    calendar->setStyleSheet(kGridStyle);
+    connect(calendar, &QCalendarWidget::clicked, this, &CalendarWidget::date_clicked);
+    // The label names the month on show, also after paging with the grid's own arrows or clicking a day of a
+    // neighbouring month.
+    connect(calendar, &QCalendarWidget::currentPageChanged, this, &CalendarWidget::updateMonthLabel);
+    layout->addWidget(calendar, 1);
+}
+
+Record CalendarWidget::to_dict() const {
+    Record record = baseRecord(QStringLiteral("calendar"), title_edit->text());
+    record["events"] = events.toJson();
+    return record;
+}
+
+void CalendarWidget::update_display() {
+    updateMonthLabel();
+    calendar->setDateTextFormat(QDate(), QTextCharFormat());
+    for (const CalendarEvents::Day& day : events.shownDays()) {
+        QTextCharFormat mark;
+        mark.setBackground(QColor(255, 240, 240));
+        mark.setForeground(QColor(200, 0, 0));
+        mark.setFontWeight(QFont::Bold);
+        mark.setToolTip(calendarrules::tooltip(day.date, day.texts));
+        calendar->setDateTextFormat(day.date, mark);
+    }
+}
+
+void CalendarWidget::updateMonthLabel() {
+    month_label->setText(calendarrules::monthLabel(QDate(calendar->yearShown(), calendar->monthShown(), 1)));
+}
+
+void CalendarWidget::date_clicked(QDate date) {
+    const std::optional<QStringList> texts = events.eventsOn(date);
+    if (!texts)
+        return;
+    Dialogs::current().information(this, QStringLiteral("Events"), calendarrules::dayMessage(date, *texts));
+}
+
+void CalendarWidget::previous_month() {
+    stepMonth(-1);
+}
+
+void CalendarWidget::next_month() {
+    stepMonth(1);
+}
+
+void CalendarWidget::stepMonth(int months) {
+    const QDate target = calendarrules::stepMonth(calendar->selectedDate(), months);
+    if (!target.isValid())
+        return;
+    calendar->setSelectedDate(target);
+    calendar->setCurrentPage(target.year(), target.month());
+    update_display();
+}

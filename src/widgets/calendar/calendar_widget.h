@@ -1,0 +1,47 @@
+#pragma once
+
+#include "widgets/calendar/calendar_events.h"
+#include "widgets/frame/base_widget.h"
+
+#include <QDate>
+
+class CalendarGrid;
+class QLabel;
+
+// The board's month calendar: a white card with a month grid that marks the days of its stored events,
+// shows a day's events in a tooltip and, on a click, in a message box, and steps month by month. Events reach
+// it only through its record and are written back unchanged.
+class CalendarWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    // A null or empty record gives a new calendar at (200, 150), 320 x 400. Throws RecordError for a record
+    // that cannot be read (missing geometry).
+    explicit CalendarWidget(BoardInterface* board, const Record& record = Record());
+
+    Record to_dict() const override;
+
+    // Refreshes the month label and the day marks.
+    void update_display();
+    // Shows the day's events in a message box when it has an entry.
+    void date_clicked(QDate date);
+    void previous_month();
+    void next_month();
+
+    QLineEdit* titleEdit() const { return title_edit; }
+    QPushButton* menuButton() const { return btn_menu; }
+    CalendarGrid* calendarGrid() const { return calendar; }
+    QLabel* monthLabel() const { return month_label; }
+    QPushButton* previousButton() const { return btn_prev; }
+    QPushButton* nextButton() const { return btn_next; }
+
+private:
+    void buildUi(const QString& title);
+    void stepMonth(int months);
+    void updateMonthLabel();
+
+    CalendarEvents events;
+    CalendarGrid* calendar = nullptr;
+    QLabel* month_label = nullptr;
+    QPushButton* btn_prev = nullptr;
+    QPushButton* btn_next = nullptr;
+};

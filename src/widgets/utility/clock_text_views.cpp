@@ -1,0 +1,72 @@
+#include "widgets/utility/clock_text_views.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+QSize ceilSize(const QSizeF& size) {
+    return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+}
+
+// The gap the style leaves on each side of an item's text.
+int textMargin(const QStyle* style, const QWidget* widget) {
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+} // namespace
+
+void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    const int margin = textMargin(style, widget);
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    painter->save();
+    painter->setPen(opt.palette.color(group, QPalette::Text));
+    text_.draw(painter, textRect, opt.displayAlignment, text, opt.font);
+    painter->restore();
+}
+
+QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QSize textSize = ceilSize(text_.size(opt.text, opt.font));
+    // The item box (text margins, padding, border) is what the style adds around a one-letter text.
+    opt.text = QStringLiteral("x");
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QFontMetrics metrics(opt.font);
+    const QSize box = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget) -
+                      QSize(metrics.horizontalAdvance(QLatin1Char('x')), metrics.height());
+    return box + textSize;
+}
+
+QSize ClockLabel::frameExtra() const {
+    // The contents margins already hold the frame (border, padding) set by the style sheet.
+    const QMargins m = contentsMargins();
+    return QSize(m.left() + m.right() + 2 * margin(), m.top() + m.bottom() + 2 * margin());
+}
+
+QSize ClockLabel::sizeHint() const {
+    return ceilSize(text_.size(text(), font())) + frameExtra();
+}
+
+QSize ClockLabel::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void ClockLabel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    text_.draw(&painter, area, alignment(), text(), font());
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QTextLayout;
+
+// Lays out and draws multi-line text (lines broken by '\n' or U+2028) that is redrawn every second. Laying out text in
+// a colour emoji font decodes each emoji's PNG image again (Qt keeps no glyph cache for scaled bitmap fonts), which
+// made every refresh of the world clock cost milliseconds. So each line is cut after its last symbol or emoji: that
+// head repeats from one refresh to the next and is laid out once and kept; the plain tail (the changing digits) is laid
+// out as needed, which is cheap.
+class EmojiTextCache {
+public:
+    EmojiTextCache();
+    ~EmojiTextCache();
+
+    QSizeF size(const QString& text, const QFont& font);
+    // Draws the text with the painter's pen, each line aligned horizontally and the block vertically in `rect`.
+    void draw(QPainter* painter, const QRectF& rect, Qt::Alignment alignment, const QString& text, const QFont& font);
+
+    // Where a line's cached head ends: after its last character from U+2000 up (symbols, emoji, variation
+    // selectors, surrogates); 0 for a plain line.
+    static int headLength(const QString& line);
+
+private:
+    struct Piece {
+        std::shared_ptr<QTextLayout> layout;
+        qreal ascent = 0;
+        qreal descent = 0;
+        qreal width = 0;
+    };
+    struct Line {
+        Piece head;
+        Piece tail;
+        qreal ascent() const;
+        qreal height() const;
+        qreal width() const { return head.width + tail.width; }
+    };
+
+    QVector<Line> linesOf(const QString& text, const QFont& font);
+    Piece head(const QString& text, const QFont& font);
+    static Piece layOut(const QString& text, const QFont& font);
+
+    QFont font_;
+    QHash<QString, Piece> heads_;
+};

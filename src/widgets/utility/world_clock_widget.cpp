@@ -1,0 +1,235 @@
+#include "widgets/utility/world_clock_widget.h"
+
+#include "platform/console.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/utility/clock_text_views.h"
+#include "widgets/utility/world_clock_cities.h"
+#include "widgets/utility/world_clock_text.h"
+#include "widgets/utility/zone_database.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+bool isAbsent(const Record& record) {
+    return record.is_null() || (record.is_object() && record.empty());
+}
+
+QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFixedSize(80, 30);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font-size: 11px; "
+                                         "font-weight: bold; border: none; border-radius: 4px; }"
+                                         "QPushButton:hover { background-color: %2; }")
+                              .arg(color, hover));
+    return button;
+}
+} // namespace
+
+WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
+    : BaseWidget(board, record)
+    , zones_(std::make_unique<ZoneDatabase>())
+    , clock_([] { return QDateTime::currentDateTime(); }) {
+    if (isAbsent(record))
+        setGeometry(200, 150, 280, 350);
+    else
+        applyRecordGeometry(record);
+    selection_ = WorldClockSelection::fromRecord(record);
+
+    buildUi(rec::stringOr(record, "title", QStringLiteral("🌍 Reloj Mundial")));
+
+    update_timer = new QTimer(this);
+    update_timer->setInterval(kRefreshMs);
+    // A coarse timer may stretch an interval by up to 5 %, which shows as a skipped second now and then.
+    update_timer->setTimerType(Qt::PreciseTimer);
+    connect(update_timer, &QTimer::timeout, this, &WorldClockWidget::update_all_times);
+    update_timer->start();
+
+    finishConstruction();
+    update_all_times();
+    connect(title_edit, &QLineEdit::textChanged, this, &WorldClockWidget::save);
+}
+
+WorldClockWidget::~WorldClockWidget() = default;
+
+void WorldClockWidget::buildUi(const QString& title) {
+    fondo->setObjectName(QStringLiteral("fondoWorldClock"));
+    fondo->lower();
+    cambiar_color();
+
+    auto* layout = new QVBoxLayout(fondo);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    title_edit = new QLineEdit(title, fondo);
+    title_edit->setObjectName(QStringLiteral("title_edit"));
+    title_edit->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
+        "padding: 5px; }"
+        "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"));
+    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
+    btn_menu->setObjectName(QStringLiteral("btn_menu"));
+    btn_menu->setFixedSize(24, 24);
+    btn_menu->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: none; font-size: 18px; color: #333; padding: 0px; }"
+        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
+    connect(btn_menu, &QPushButton::clicked, this, &WorldClockWidget::mostrar_menu);
+    titleRow->addWidget(title_edit);
+    titleRow->addWidget(btn_menu);
+    layout->addLayout(titleRow);
+
+    local_time_label = new ClockLabel(fondo);
+    local_time_label->setObjectName(QStringLiteral("local_time_label"));
+    local_time_label->setAlignment(Qt::AlignCenter);
+    local_time_label->setStyleSheet(QStringLiteral(
+        "QLabel { font-size: 16px; font-weight: bold; color: #2c3e50; background: rgba(255, 255, 255, 0.3); "
+        "border: none; border-radius: 8px; padding: 8px; margin: 5px; }"));
+    layout->addWidget(local_time_label);
+
+    timezone_combo = new QComboBox(fondo);
+    timezone_combo->setObjectName(QStringLiteral("timezone_combo"));
+    timezone_combo->addItems(worldcities::names());
+    timezone_combo->setCurrentIndex(0);
+    timezone_combo->setStyleSheet(
+        QStringLiteral("QComboBox { background: rgba(255, 255, 255, 0.7); border: 1px solid rgba(0, 0, 0, 0.2); "
+                       "border-radius: 6px; padding: 6px; font-size: 12px; }"
+                       "QComboBox:hover { background: rgba(255, 255, 255, 0.9); }"));
+    layout->addWidget(timezone_combo);
+
+    time_list = new QListWidget(fondo);
+    time_list->setObjectName(QStringLiteral("time_list"));
+    time_list->setItemDelegate(new ClockRowDelegate(time_list));
+    time_list->setAlternatingRowColors(true);
+    time_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    time_list->setStyleSheet(
+        QStringLiteral("QListWidget { background: rgba(255, 255, 255, 0.5); border: 1px solid rgba(0, 0, 0, 0.1); "
+                       "border-radius: 6px; font-size: 12px; }"
+                       "QListWidget::item { padding: 8px; border-bottom: 1px solid rgba(0, 0, 0, 0.05); }"
+                       "QListWidget::item:selected { background: rgba(52, 152, 219, 0.3); }"));
+    layout->addWidget(time_list, 1);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(5);
+    btn_add = actionButton(QStringLiteral("➕ Agregar"), QStringLiteral("#27ae60"), QStringLiteral("#219a52"), fondo);
+    btn_remove =
+        actionButton(QStringLiteral("🗑️ Quitar"), QStringLiteral("#e74c3c"), QStringLiteral("#c0392b"), fondo);
+    btn_refresh =
+        actionButton(QStringLiteral("🔄 Actualizar"), QStringLiteral("#3498db"), QStringLiteral("#2980b9"), fondo);
+    connect(btn_add, &QPushButton::clicked, this, &WorldClockWidget::add_custom_timezone);
+    connect(btn_remove, &QPushButton::clicked, this, &WorldClockWidget::remove_timezone);
+    connect(btn_refresh, &QPushButton::clicked, this, &WorldClockWidget::update_all_times);
+    buttons->addWidget(btn_add);
+    buttons->addWidget(btn_remove);
+    buttons->addWidget(btn_refresh);
+    layout->addLayout(buttons);
+}
+
+Record WorldClockWidget::to_dict() const {
+    Record record = baseRecord(QStringLiteral("world_clock"), title_edit->text());
+    record["timezones"] = selection_.toJson();
+    return record;
+}
+
+void WorldClockWidget::cambiar_color() {
+    try {
+        const QString color = colores.value(color_index, colores.value(0));
+        fondo->setStyleSheet(QStringLiteral("#fondoWorldClock { background-color: %1; border-radius: 8px; "
+                                            "border: 1px solid rgba(0, 0, 0, 0.2); }")
+                                 .arg(color));
+        fondo->lower();
+        update();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error en cambiar_color WorldClock: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void WorldClockWidget::update_all_times() {
+    try {
+        const QDateTime now = clock_();
+        local_time_label->setText(clocktext::localLabel(now.toLocalTime()));
+        showRows(selection_.rows(now, *zones_));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error actualizando reloj mundial: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void WorldClockWidget::showRows(const QVector<ClockRow>& rows) {
+    // Rows are updated in place, so the user's selection survives the refresh every second and
+    // "🗑️ Quitar" still acts on it however long after the click it is pressed.
+    QListWidgetItem* selected = selectedRow();
+    const QString selectedName = selected ? clocktext::nameOfRow(selected->text()) : QString();
+    if (time_list->count() != rows.size()) {
+        time_list->clear();
+        for (int i = 0; i < rows.size(); ++i)
+            time_list->addItem(new QListWidgetItem());
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        QListWidgetItem* item = time_list->item(i);
+        item->setText(rows[i].text);
+        item->setForeground(rows[i].kind == ClockRow::NoDatabase ? QBrush(QColor(0xc0, 0x39, 0x2b)) : QBrush());
+    }
+    selected = selectedRow();
+    if (selected && clocktext::nameOfRow(selected->text()) == selectedName)
+        return;
+    time_list->clearSelection();
+    if (selectedName.isEmpty())
+        return;
+    for (int i = 0; i < time_list->count(); ++i) {
+        if (clocktext::nameOfRow(time_list->item(i)->text()) == selectedName) {
+            time_list->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+QListWidgetItem* WorldClockWidget::selectedRow() const {
+    const QList<QListWidgetItem*> items = time_list->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+QString WorldClockWidget::get_spanish_day(const QString& english) {
+    return clocktext::spanishDay(english);
+}
+
+void WorldClockWidget::add_custom_timezone() {
+    if (!selection_.add(timezone_combo->currentText()))
+        return;
+    update_all_times();
+    save();
+}
+
+void WorldClockWidget::remove_timezone() {
+    const QListWidgetItem* row = selectedRow();
+    if (!row || !selection_.remove(clocktext::nameOfRow(row->text())))
+        return;
+    time_list->clearSelection();
+    update_all_times();
+    save();
+}
+
+void WorldClockWidget::setClock(Clock clock) {
+    clock_ = std::move(clock);
+    update_all_times();
+}
+
+void WorldClockWidget::setZoneDatabase(std::unique_ptr<ZoneDatabase> zones) {
+    zones_ = std::move(zones);
+    update_all_times();
+}
+
+void WorldClockWidget::save() {
+    if (board())
+        board()->guardar_notas();
+}

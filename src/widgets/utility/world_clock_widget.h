@@ -1,0 +1,75 @@
+#pragma once
+
+#include "widgets/frame/base_widget.h"
+#include "widgets/utility/world_clock_selection.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTimer;
+class ZoneDatabase;
+
+// The world clock: the local time and date, and the current time, Spanish weekday and date of the cities the
+// user picks from a fixed table, refreshed every second.
+class WorldClockWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 1000;
+    using Clock = std::function<QDateTime()>;
+
+    // A null or empty record gives a new clock at (200, 150), 280 x 350. Throws RecordError for a record that
+    // cannot be read (missing geometry).
+    explicit WorldClockWidget(BoardInterface* board, const Record& record = Record());
+    ~WorldClockWidget() override;
+
+    Record to_dict() const override;
+    void cambiar_color() override;
+
+    // Shows the local time and one row per shown city, at the clock's current instant.
+    void update_all_times();
+    // The Spanish name of an English weekday name; other text unchanged.
+    static QString get_spanish_day(const QString& english);
+    // Adds the city of the selection box unless it is shown already; saves.
+    void add_custom_timezone();
+    // Removes the city of the selected row, if any; saves.
+    void remove_timezone();
+
+    // Where "now" comes from (the system clock by default) and which zone database answers (tests).
+    void setClock(Clock clock);
+    void setZoneDatabase(std::unique_ptr<ZoneDatabase> zones);
+
+    QStringList customTimezones() const { return selection_.names(); }
+    QLineEdit* titleEdit() const { return title_edit; }
+    QPushButton* menuButton() const { return btn_menu; }
+    QLabel* localTimeLabel() const { return local_time_label; }
+    QComboBox* timezoneCombo() const { return timezone_combo; }
+    QListWidget* timeList() const { return time_list; }
+    QPushButton* addButton() const { return btn_add; }
+    QPushButton* removeButton() const { return btn_remove; }
+    QPushButton* refreshButton() const { return btn_refresh; }
+    QTimer* updateTimer() const { return update_timer; }
+
+private:
+    void buildUi(const QString& title);
+    void showRows(const QVector<ClockRow>& rows);
+    QListWidgetItem* selectedRow() const;
+    void save();
+
+    WorldClockSelection selection_;
+    std::unique_ptr<ZoneDatabase> zones_;
+    Clock clock_;
+
+    QLabel* local_time_label = nullptr;
+    QComboBox* timezone_combo = nullptr;
+    QListWidget* time_list = nullptr;
+    QPushButton* btn_add = nullptr;
+    QPushButton* btn_remove = nullptr;
+    QPushButton* btn_refresh = nullptr;
+    QTimer* update_timer = nullptr;
+};

@@ -1,0 +1,273 @@
+#include "fake_board.h"
+#include "scripted_dialogs.h"
+
+#include "app/widget_catalogue.h"
+#include "widgets/calendar/calendar_grid.h"
+#include "widgets/calendar/calendar_widget.h"
+
+#include <QAbstractItemView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+namespace {
+// A record value as compact JSON text, for comparisons.
+QByteArray json(const Record& value) {
+    return QByteArray::fromStdString(value.dump());
+}
+
+Record calendarRecord(const QByteArray& extra = "{}") {
+    Record r = Record::object();
+    r["x"] = 40;
+    r["y"] = 50;
+    r["w"] = 320;
+    r["h"] = 400;
+    r["title"] = "Agenda";
+    r["type"] = "calendar";
+    r["color"] = 3;
+    r.update(Record::parse(extra.toStdString()));
+    return r;
+}
+
+const QByteArray kDentist = R"({"events": {"2025-03-14": ["Dentist", "Call the bank"]}})";
+
+// The grid with its cell painting reachable, to check what a day cell looks like.
+class PaintableGrid : public CalendarGrid {
+public:
+    using CalendarGrid::paintCell;
+};
+
+QColor paintedAt(const PaintableGrid& grid, QDate date, QPoint probe) {
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    grid.paintCell(&painter, image.rect(), date);
+    painter.end();
+    return image.pixelColor(probe);
+}
+} // namespace
+
+class TestCalendarWidget : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void newCalendarStartsOnTodayWithAnEmptyEventsObject();
+    void eventDaysAreMarkedWithTheirTooltip();
+    void clickShowsTheDaysEvents_data();
+    void clickShowsTheDaysEvents();
+    void markupInEventsIsShownAsWritten();
+    void badKeysKeptButNotShown();
+    void arrowsStepMonthsWithDayClamping_data();
+    void arrowsStepMonthsWithDayClamping();
+    void labelFollowsTheGridsOwnPaging();
+    void savedColourReopensWhite();
+    void titleKeystrokeSaves();
+    void dayCellsPaint_data();
+    void dayCellsPaint();
+    void unreadableRecordFails();
+    void catalogueBuildsTheCalendar();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+    FakeBoard* board_ = nullptr;
+};
+
+void TestCalendarWidget::init() {
+    dialogs_ = new ScriptedDialogs;
+    dir_ = new QTemporaryDir;
+    board_ = new FakeBoard(dir_->path());
+    board_->show();
+}
+
+void TestCalendarWidget::cleanup() {
+    delete board_;
+    delete dir_;
+    delete dialogs_;
+}
+
+void TestCalendarWidget::newCalendarStartsOnTodayWithAnEmptyEventsObject() {
+    CalendarWidget calendar(board_);
+    QCOMPARE(calendar.geometry(), QRect(200, 150, 320, 400));
+    QCOMPARE(calendar.titleEdit()->text(), QStringLiteral("📅 Calendar"));
+    QCOMPARE(calendar.calendarGrid()->selectedDate(), QDate::currentDate());
+    QCOMPARE(calendar.monthLabel()->text(), QDate::currentDate().toString(QStringLiteral("MMMM yyyy")));
+    QVERIFY(calendar.calendarGrid()->isGridVisible());
+    QCOMPARE(calendar.calendarGrid()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+
+    CalendarWidget loaded(board_, calendarRecord());
+    QCOMPARE(QByteArray::fromStdString(loaded.to_dict().dump()),
+             QByteArray(R"({"x":40,"y":50,"w":320,"h":400,"title":"Agenda","type":"calendar","color":3,"events":{}})"));
+}
+
+void TestCalendarWidget::eventDaysAreMarkedWithTheirTooltip() {
+    CalendarWidget calendar(board_, calendarRecord(kDentist));
+    const QTextCharFormat mark = calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 14));
+    QCOMPARE(mark.background().color(), QColor(255, 240, 240));
+    QCOMPARE(mark.foreground().color(), QColor(200, 0, 0));
+    QCOMPARE(mark.fontWeight(), int(QFont::Bold));
+    QCOMPARE(mark.toolTip(), QStringLiteral("📅 Events for 03/14/2025:\n\n1. Dentist\n2. Call the bank"));
+    QCOMPARE(calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 13)).toolTip(), QString());
+    QCOMPARE(calendar.calendarGrid()->dateTextFormat().size(), 1);
+
+    // The grid's cells carry the tooltip the pointer shows.
+    calendar.calendarGrid()->setCurrentPage(2025, 3);
+    const QAbstractItemModel* cells = calendar.calendarGrid()->view()->model();
+    QStringList tooltips;
+    for (int row = 0; row < cells->rowCount(); ++row) {
+        for (int column = 0; column < cells->columnCount(); ++column) {
+            const QString tip = cells->index(row, column).data(Qt::ToolTipRole).toString();
+            if (!tip.isEmpty())
+                tooltips << tip;
+        }
+    }
+    QCOMPARE(tooltips, QStringList{mark.toolTip()});
+}
+
+void TestCalendarWidget::clickShowsTheDaysEvents_data() {
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two events") << kDentist << QStringLiteral("Events for 03/14/2025:\n\n• Dentist\n• Call the bank");
+    QTest::newRow("empty list: heading alone")
+        << QByteArray(R"({"events": {"2025-03-14": []}})") << QStringLiteral("Events for 03/14/2025:");
+}
+
+void TestCalendarWidget::clickShowsTheDaysEvents() {
+    QFETCH(QByteArray, events);
+    QFETCH(QString, shown);
+    CalendarWidget calendar(board_, calendarRecord(events));
+    Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 14));
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QCOMPARE(dialogs_->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("Events"));
+    QCOMPARE(dialogs_->shown[0].text, shown);
+
+    Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 15));
+    QCOMPARE(dialogs_->shown.size(), 1);
+}
+
+void TestCalendarWidget::markupInEventsIsShownAsWritten() {
+    CalendarWidget calendar(board_, calendarRecord(R"({"events": {"2025-03-14": ["<b>Dentist</b> & <i>x</i>"]}})"));
+    Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 14));
+    const QString tooltip = calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 14)).toolTip();
+    for (const QString& shown : {tooltip, dialogs_->lastText()}) {
+        // Tooltips and message boxes render a text as HTML when its first line looks like markup; the heading
+        // always comes first, so events are shown exactly as written.
+        QVERIFY(!Qt::mightBeRichText(shown));
+        QVERIFY(shown.contains(QLatin1String("<b>Dentist</b> & <i>x</i>")));
+    }
+}
+
+void TestCalendarWidget::badKeysKeptButNotShown() {
+    const QByteArray events = R"({"events": {"soon": ["Party"], "2025-02-30": ["Nope"], "2025-03-14": ["Dentist"]}})";
+    CalendarWidget calendar(board_, calendarRecord(events));
+    QCOMPARE(calendar.calendarGrid()->dateTextFormat().keys(), QList<QDate>{QDate(2025, 3, 14)});
+    QCOMPARE(json(calendar.to_dict()["events"]), json(Record::parse(events.toStdString())["events"]));
+}
+
+void TestCalendarWidget::arrowsStepMonthsWithDayClamping_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("31 January, next") << QDate(2025, 1, 31) << true << QDate(2025, 2, 28) << "February 2025";
+    QTest::newRow("31 January of a leap year, next")
+        << QDate(2024, 1, 31) << true << QDate(2024, 2, 29) << "February 2024";
+    QTest::newRow("31 March, previous") << QDate(2025, 3, 31) << false << QDate(2025, 2, 28) << "February 2025";
+    QTest::newRow("January, previous") << QDate(2025, 1, 10) << false << QDate(2024, 12, 10) << "December 2024";
+}
+
+void TestCalendarWidget::arrowsStepMonthsWithDayClamping() {
+    QFETCH(QDate, from);
+    QFETCH(bool, forward);
+    QFETCH(QDate, to);
+    QFETCH(QString, label);
+    CalendarWidget calendar(board_, calendarRecord());
+    calendar.calendarGrid()->setSelectedDate(from);
+    QTest::mouseClick(forward ? calendar.nextButton() : calendar.previousButton(), Qt::LeftButton);
+    QCOMPARE(calendar.calendarGrid()->selectedDate(), to);
+    QCOMPARE(calendar.calendarGrid()->monthShown(), to.month());
+    QCOMPARE(calendar.calendarGrid()->yearShown(), to.year());
+    QCOMPARE(calendar.monthLabel()->text(), label);
+}
+
+void TestCalendarWidget::labelFollowsTheGridsOwnPaging() {
+    CalendarWidget calendar(board_, calendarRecord());
+    calendar.calendarGrid()->setSelectedDate(QDate(2025, 3, 14));
+    QCOMPARE(calendar.monthLabel()->text(), QStringLiteral("March 2025"));
+    calendar.calendarGrid()->showNextMonth();
+    QCOMPARE(calendar.monthLabel()->text(), QStringLiteral("April 2025"));
+    // The arrows still step from the selected day.
+    QTest::mouseClick(calendar.nextButton(), Qt::LeftButton);
+    QCOMPARE(calendar.calendarGrid()->selectedDate(), QDate(2025, 4, 14));
+}
+
+void TestCalendarWidget::savedColourReopensWhite() {
+    CalendarWidget calendar(board_, calendarRecord());
+    QStringList menu;
+    dialogs_->onMenu = [&menu](QMenu& shown) {
+        menu = ScriptedDialogs::titles(shown);
+        return nullptr;
+    };
+    QTest::mouseClick(calendar.menuButton(), Qt::LeftButton);
+    QCOMPARE(menu, (QStringList{QStringLiteral("Color"), QStringLiteral("-"), QStringLiteral("Close widget")}));
+    QVERIFY(calendar.background()->styleSheet().contains(QLatin1String("#FFFFFF")));
+    QCOMPARE(json(calendar.to_dict()["color"]), json(3));
+    calendar.seleccionar_color(1);
+    QVERIFY(calendar.background()->styleSheet().contains(QLatin1String("#ff9999")));
+    QCOMPARE(json(calendar.to_dict()["color"]), json(1));
+}
+
+void TestCalendarWidget::titleKeystrokeSaves() {
+    CalendarWidget calendar(board_, calendarRecord());
+    const int before = board_->saves;
+    QTest::keyClicks(calendar.titleEdit(), QStringLiteral("ab"));
+    QCOMPARE(board_->saves, before + 2);
+    QCOMPARE(json(calendar.to_dict()["title"]), json("Agendaab"));
+}
+
+void TestCalendarWidget::dayCellsPaint_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("plain day") << QDate(2025, 3, 13) << QPoint(1, 1) << QColor(Qt::white);
+    QTest::newRow("event day") << QDate(2025, 3, 14) << QPoint(1, 1) << QColor(255, 240, 240);
+    QTest::newRow("selected day") << QDate(2025, 3, 20) << QPoint(5, 15) << CalendarGrid::kSelectedBackground;
+    QTest::newRow("day of the next month") << QDate(2025, 4, 2) << QPoint(1, 1) << CalendarGrid::kOutsideBackground;
+}
+
+void TestCalendarWidget::dayCellsPaint() {
+    QFETCH(QDate, date);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, color);
+    PaintableGrid grid;
+    grid.setSelectedDate(QDate(2025, 3, 20));
+    grid.setCurrentPage(2025, 3);
+    QTextCharFormat mark;
+    mark.setBackground(QColor(255, 240, 240));
+    grid.setDateTextFormat(QDate(2025, 3, 14), mark);
+    QCOMPARE(paintedAt(grid, date, probe), color);
+}
+
+void TestCalendarWidget::unreadableRecordFails() {
+    Record noGeometry = calendarRecord(kDentist);
+    noGeometry.erase("y");
+    QVERIFY_THROWS_EXCEPTION(RecordError, CalendarWidget{board_, noGeometry});
+}
+
+void TestCalendarWidget::catalogueBuildsTheCalendar() {
+    BoardItem* item = catalogue::createFromRecord(board_, calendarRecord(kDentist));
+    QVERIFY(qobject_cast<CalendarWidget*>(item));
+    delete item;
+}
+
+QTEST_MAIN(TestCalendarWidget)
+#include "tst_calendar_widget.moc"

@@ -1,0 +1,284 @@
+#include "fake_board.h"
+#include "scripted_dialogs.h"
+
+#include "app/widget_catalogue.h"
+#include "widgets/utility/emoji_text_cache.h"
+#include "widgets/utility/world_clock_widget.h"
+#include "widgets/utility/zone_database.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// A record value as compact JSON text, for comparisons.
+QByteArray json(const Record& value) {
+    return QByteArray::fromStdString(value.dump());
+}
+
+const QString kMexico = QStringLiteral("🌍 Ciudad de México");
+const QString kNewYork = QStringLiteral("🇺🇸 Nueva York");
+const QString kLondon = QStringLiteral("🇬🇧 Londres");
+const QString kMadrid = QStringLiteral("🇪🇸 Madrid");
+
+Record clockRecord(const QByteArray& extra = "{}") {
+    Record r = Record::object();
+    r["x"] = 30;
+    r["y"] = 40;
+    r["w"] = 300;
+    r["h"] = 360;
+    r["title"] = "Clocks";
+    r["type"] = "world_clock";
+    r["color"] = 2;
+    r.update(Record::parse(extra.toStdString()));
+    return r;
+}
+
+QStringList rowTexts(const WorldClockWidget& clock) {
+    QStringList rows;
+    for (int i = 0; i < clock.timeList()->count(); ++i)
+        rows << clock.timeList()->item(i)->text();
+    return rows;
+}
+
+QStringList rowNames(const WorldClockWidget& clock) {
+    QStringList names;
+    for (const QString& row : rowTexts(clock))
+        names << row.section(QLatin1Char('\n'), 0, 0);
+    return names;
+}
+
+QDateTime at(const char* iso) {
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+} // namespace
+
+class TestWorldClockWidget : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void newClockShowsDefaultCitiesInTheirZones();
+    void refreshesEverySecond();
+    void addingTwiceAddsOnce();
+    void removeActsOnTheSelectedRowAcrossRefreshes();
+    void recordNamesOutsideTheTableAreKept();
+    void emptyListStaysEmpty();
+    void missingDatabaseShowsOneErrorRow();
+    void titleKeystrokeSaves();
+    void colourFromRecordAndMenu();
+    void unreadableRecordFails();
+    void catalogueBuildsTheClock();
+    void cachedTextKeepsLinesApart_data();
+    void cachedTextKeepsLinesApart();
+    void rowsAreSizedAsTheStyleWould();
+
+private:
+    ScriptedDialogs* dialogs_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+    FakeBoard* board_ = nullptr;
+};
+
+void TestWorldClockWidget::init() {
+    dialogs_ = new ScriptedDialogs;
+    dir_ = new QTemporaryDir;
+    board_ = new FakeBoard(dir_->path());
+    board_->show();
+}
+
+void TestWorldClockWidget::cleanup() {
+    delete board_;
+    delete dir_;
+    delete dialogs_;
+}
+
+void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones() {
+    WorldClockWidget clock(board_);
+    QCOMPARE(clock.geometry(), QRect(200, 150, 280, 350));
+    QCOMPARE(clock.titleEdit()->text(), QStringLiteral("🌍 Reloj Mundial"));
+    QCOMPARE(clock.timezoneCombo()->count(), 15);
+    QCOMPARE(clock.timezoneCombo()->currentText(), kMexico);
+    QCOMPARE(rowNames(clock), (QStringList{kMexico, kNewYork, kLondon}));
+
+    // 2025-03-12 09:15:30 UTC, a Wednesday; the tests run in Madrid's zone.
+    clock.setClock([] { return at("2025-03-12T09:15:30Z"); });
+    QCOMPARE(clock.localTimeLabel()->text(), QStringLiteral("🕐 Tu hora local:\n10:15:30\n12/03/2025"));
+    QCOMPARE(rowTexts(clock), (QStringList{QStringLiteral("🌍 Ciudad de México\n   🕒 03:15:30 | Miércoles 12/03/2025"),
+                                           QStringLiteral("🇺🇸 Nueva York\n   🕒 05:15:30 | Miércoles 12/03/2025"),
+                                           QStringLiteral("🇬🇧 Londres\n   🕒 09:15:30 | Miércoles 12/03/2025")}));
+
+    const Record saved = clock.to_dict();
+    QCOMPARE(QByteArray::fromStdString(saved.dump()),
+             QByteArray(R"({"x":200,"y":150,"w":280,"h":350,"title":"🌍 Reloj Mundial","type":"world_clock",)"
+                        R"("color":0,"timezones":["🌍 Ciudad de México","🇺🇸 Nueva York","🇬🇧 Londres"]})"));
+}
+
+void TestWorldClockWidget::refreshesEverySecond() {
+    WorldClockWidget clock(board_, clockRecord());
+    QVERIFY(clock.updateTimer()->isActive());
+    QCOMPARE(clock.updateTimer()->interval(), 1000);
+    QDateTime now = at("2025-03-12T09:15:30Z");
+    clock.setClock([&now] { return now; });
+    now = now.addSecs(1);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(clock).value(2),
+                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"), 2000);
+}
+
+void TestWorldClockWidget::addingTwiceAddsOnce() {
+    WorldClockWidget clock(board_, clockRecord());
+    clock.timezoneCombo()->setCurrentText(kMadrid);
+    const int before = board_->saves;
+    QTest::mouseClick(clock.addButton(), Qt::LeftButton);
+    QCOMPARE(board_->saves, before + 1);
+    QTest::mouseClick(clock.addButton(), Qt::LeftButton);
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(rowNames(clock), (QStringList{kMexico, kNewYork, kLondon, kMadrid}));
+    QCOMPARE(clock.customTimezones(), rowNames(clock));
+}
+
+void TestWorldClockWidget::removeActsOnTheSelectedRowAcrossRefreshes() {
+    WorldClockWidget clock(board_, clockRecord());
+    const int before = board_->saves;
+    // Nothing selected: nothing happens.
+    QTest::mouseClick(clock.removeButton(), Qt::LeftButton);
+    QCOMPARE(clock.customTimezones().size(), 3);
+    QCOMPARE(board_->saves, before);
+
+    clock.timeList()->setCurrentRow(1);
+    // The selection survives later refreshes, so pressing the button seconds after the click still works.
+    clock.update_all_times();
+    QTest::mouseClick(clock.refreshButton(), Qt::LeftButton);
+    QCOMPARE(clock.timeList()->selectedItems().size(), 1);
+    QTest::mouseClick(clock.removeButton(), Qt::LeftButton);
+    QCOMPARE(rowNames(clock), (QStringList{kMexico, kLondon}));
+    QCOMPARE(board_->saves, before + 1);
+    QVERIFY(clock.timeList()->selectedItems().isEmpty());
+    QTest::mouseClick(clock.removeButton(), Qt::LeftButton);
+    QCOMPARE(rowNames(clock), (QStringList{kMexico, kLondon}));
+
+    // Adding a city keeps the selected row on its city.
+    clock.timeList()->setCurrentRow(1);
+    clock.timezoneCombo()->setCurrentText(kMadrid);
+    QTest::mouseClick(clock.addButton(), Qt::LeftButton);
+    QCOMPARE(clock.timeList()->selectedItems().value(0)->text().section(QLatin1Char('\n'), 0, 0), kLondon);
+}
+
+void TestWorldClockWidget::recordNamesOutsideTheTableAreKept() {
+    WorldClockWidget clock(board_, clockRecord(R"({"timezones": ["Atlantis", "🇪🇸 Madrid", "🇬🇧 Londres"]})"));
+    QCOMPARE(clock.geometry(), QRect(30, 40, 300, 360));
+    QCOMPARE(clock.titleEdit()->text(), QStringLiteral("Clocks"));
+    QCOMPARE(rowNames(clock), (QStringList{kMadrid, kLondon}));
+    clock.timeList()->setCurrentRow(0);
+    QTest::mouseClick(clock.removeButton(), Qt::LeftButton);
+    QCOMPARE(json(clock.to_dict()["timezones"]), json(Record::parse(R"(["Atlantis", "🇬🇧 Londres"])")));
+}
+
+void TestWorldClockWidget::emptyListStaysEmpty() {
+    WorldClockWidget clock(board_, clockRecord(R"({"timezones": []})"));
+    QCOMPARE(clock.timeList()->count(), 0);
+    QCOMPARE(json(clock.to_dict()["timezones"]), json(Record::array()));
+}
+
+void TestWorldClockWidget::missingDatabaseShowsOneErrorRow() {
+    WorldClockWidget clock(board_, clockRecord());
+    clock.setZoneDatabase(std::make_unique<ZoneDatabase>([](const QByteArray&) { return QTimeZone(); }));
+    QCOMPARE(clock.timeList()->count(), 1);
+    const QListWidgetItem* row = clock.timeList()->item(0);
+    QVERIFY(row->text().startsWith(QStringLiteral("❌")));
+    QCOMPARE(row->foreground().color(), QColor(0xc0, 0x39, 0x2b));
+    // The local time is still shown and the city list is left as it was.
+    QVERIFY(clock.localTimeLabel()->text().startsWith(QStringLiteral("🕐 Tu hora local:")));
+    QCOMPARE(clock.customTimezones(), (QStringList{kMexico, kNewYork, kLondon}));
+    clock.timeList()->setCurrentRow(0);
+    QTest::mouseClick(clock.removeButton(), Qt::LeftButton);
+    QCOMPARE(clock.customTimezones().size(), 3);
+}
+
+void TestWorldClockWidget::titleKeystrokeSaves() {
+    WorldClockWidget clock(board_, clockRecord());
+    const int before = board_->saves;
+    QTest::keyClick(clock.titleEdit(), Qt::Key_A);
+    QCOMPARE(board_->saves, before + 1);
+    QCOMPARE(json(clock.to_dict()["title"]), json("Clocksa"));
+}
+
+void TestWorldClockWidget::colourFromRecordAndMenu() {
+    WorldClockWidget clock(board_, clockRecord());
+    QCOMPARE(clock.background()->objectName(), QStringLiteral("fondoWorldClock"));
+    QVERIFY(clock.background()->styleSheet().contains(QLatin1String("#99ccff")));
+
+    QStringList menu;
+    dialogs_->onMenu = [&menu](QMenu& shown) {
+        menu = ScriptedDialogs::titles(shown);
+        return nullptr;
+    };
+    QTest::mouseClick(clock.menuButton(), Qt::LeftButton);
+    QCOMPARE(menu, (QStringList{QStringLiteral("Color"), QStringLiteral("-"), QStringLiteral("Close widget")}));
+
+    const int before = board_->saves;
+    clock.seleccionar_color(4);
+    QCOMPARE(board_->saves, before + 1);
+    QVERIFY(clock.background()->styleSheet().contains(QLatin1String("#fondoWorldClock { background-color: #ffffff")));
+    QCOMPARE(json(clock.to_dict()["color"]), json(4));
+}
+
+void TestWorldClockWidget::unreadableRecordFails() {
+    Record noGeometry = clockRecord();
+    noGeometry.erase("w");
+    QVERIFY_THROWS_EXCEPTION(RecordError, WorldClockWidget{board_, noGeometry});
+}
+
+void TestWorldClockWidget::catalogueBuildsTheClock() {
+    BoardItem* item = catalogue::createFromRecord(board_, clockRecord());
+    QVERIFY(qobject_cast<WorldClockWidget*>(item));
+    delete item;
+}
+
+void TestWorldClockWidget::cachedTextKeepsLinesApart_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("head");
+    QTest::newRow("plain line, nothing kept") << "05:15:30 | Lunes" << 0;
+    QTest::newRow("flag then name") << "🇯🇵 Tokio" << 4;
+    QTest::newRow("clock face then digits") << "   🕒 21:30:05 | Miércoles 12/03/2025" << 5;
+    QTest::newRow("symbol of the basic plane") << "   ❌ Error: x" << 4;
+}
+
+void TestWorldClockWidget::cachedTextKeepsLinesApart() {
+    QFETCH(QString, line);
+    QFETCH(int, head);
+    QCOMPARE(EmojiTextCache::headLength(line), head);
+
+    // Item views pass line separators instead of line breaks; both give two lines.
+    EmojiTextCache cache;
+    const QFont font;
+    const QSizeF one = cache.size(line, font);
+    const QSizeF broken = cache.size(line + QLatin1Char('\n') + line, font);
+    const QSizeF separated = cache.size(line + QChar(QChar::LineSeparator) + line, font);
+    QCOMPARE(broken, QSizeF(one.width(), 2 * one.height()));
+    QCOMPARE(separated, broken);
+}
+
+void TestWorldClockWidget::rowsAreSizedAsTheStyleWould() {
+    WorldClockWidget clock(board_, clockRecord());
+    QListWidget* list = clock.timeList();
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.widget = list;
+    const QModelIndex row = list->model()->index(0, 0);
+    const QSize drawn = list->itemDelegate()->sizeHint(option, row);
+    const QSize styled = QStyledItemDelegate().sizeHint(option, row);
+    QVERIFY2(qAbs(drawn.height() - styled.height()) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.height()).arg(styled.height())));
+    QVERIFY2(qAbs(drawn.width() - styled.width()) <= 4,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.width()).arg(styled.width())));
+}
+
+QTEST_MAIN(TestWorldClockWidget)
+#include "tst_world_clock_widget.moc"
