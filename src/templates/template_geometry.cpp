@@ -10,16 +10,19 @@ namespace templategeometry {
 
 namespace {
 // Division rounding down, also for negative numerators (a screen narrower than the minimum rectangle).
-int floorDiv(int a, int b) {
+int floorDiv(int a, int b)
+{
     const int q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-int truncated(double value) {
+int truncated(double value)
+{
     return static_cast<int>(value);
 }
 
-Record noteRecord(int x, int y, int w, int h, const char* title, const char* content, int color) {
+Record noteRecord(int x, int y, int w, int h, const char* title, const char* content, int color)
+{
     Record note = Record::object();
     note["x"] = x;
     note["y"] = y;
@@ -32,7 +35,8 @@ Record noteRecord(int x, int y, int w, int h, const char* title, const char* con
 }
 
 Record templateRecord(const char* name, const char* description, Record notes, const QRect& window, int opacidad,
-                      int hue) {
+                      int hue)
+{
     Record object = Record::object();
     object["name"] = name;
     object["description"] = description;
@@ -52,7 +56,8 @@ Record templateRecord(const char* name, const char* description, Record notes, c
 constexpr int kMaxCoordinate = 1 << 20;
 
 // The value of `key`, or `fallback` when absent; nothing when present but not a usable number.
-std::optional<int> integerOr(const Record& record, const char* key, int fallback) {
+std::optional<int> integerOr(const Record& record, const char* key, int fallback)
+{
     if (!rec::has(record, key))
         return fallback;
     const std::optional<int> value = toInteger(record[key]);
@@ -62,13 +67,15 @@ std::optional<int> integerOr(const Record& record, const char* key, int fallback
 }
 } // namespace
 
-QRect centerRect(const QRect& screen, int widthPercent, int heightPercent) {
+QRect centerRect(const QRect& screen, int widthPercent, int heightPercent)
+{
     const int cw = std::max(300, floorDiv(screen.width() * widthPercent, 100));
     const int ch = std::max(300, floorDiv(screen.height() * heightPercent, 100));
     return QRect(screen.x() + floorDiv(screen.width() - cw, 2), screen.y() + floorDiv(screen.height() - ch, 2), cw, ch);
 }
 
-Record generalTemplates(const QRect& screen) {
+Record generalTemplates(const QRect& screen)
+{
     const QRect c = centerRect(screen);
     Record map = Record::object();
     Record defaultNotes = Record::array();
@@ -85,7 +92,8 @@ Record generalTemplates(const QRect& screen) {
     return map;
 }
 
-Record positionTemplates(const QRect& screen) {
+Record positionTemplates(const QRect& screen)
+{
     const int W = screen.width();
     const int H = screen.height();
     const QRect c = centerRect(screen);
@@ -129,7 +137,8 @@ Record positionTemplates(const QRect& screen) {
     return map;
 }
 
-std::optional<int> toInteger(const Record& value) {
+std::optional<int> toInteger(const Record& value)
+{
     if (value.is_number_float()) {
         const double d = std::trunc(value.get<double>());
         if (!std::isfinite(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
@@ -139,7 +148,8 @@ std::optional<int> toInteger(const Record& value) {
     return rec::asLooseInt(value);
 }
 
-WindowSettings windowOf(const Record& templateObject, const QRect& screen) {
+WindowSettings windowOf(const Record& templateObject, const QRect& screen)
+{
     const int H = screen.height();
     const Record empty = Record::object();
     const Record& window =
@@ -158,7 +168,8 @@ WindowSettings windowOf(const Record& templateObject, const QRect& screen) {
 }
 
 QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& a, const QString& templateKey, int i,
-                                         int screenWidth) {
+                                         int screenWidth)
+{
     const QSize size = placement::sizeFor(type);
     const int w = size.width();
     const int h = size.height();
@@ -192,7 +203,8 @@ QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& a, co
     return {i % 2 == 0 ? left : right, size};
 }
 
-Record adjustNotePosition(Record record, const QRect& a, const QString& currentTemplate, const QRect& s) {
+Record adjustNotePosition(Record record, const QRect& a, const QString& currentTemplate, const QRect& s)
+{
     if (!record.is_object())
         return record;
     const auto w = integerOr(record, "w", 200);

@@ -20,21 +20,26 @@
 #include <stdexcept>
 
 namespace {
-QString what(const std::exception& e) {
+QString what(const std::exception& e)
+{
     return QString::fromUtf8(e.what());
 }
 
 class TemplateError : public std::runtime_error {
 public:
     explicit TemplateError(const QString& text)
-        : std::runtime_error(rec::fromQString(text)) {}
+        : std::runtime_error(rec::fromQString(text))
+    {
+    }
 };
 
-QString typeOf(const Record& record) {
+QString typeOf(const Record& record)
+{
     return rec::stringOr(record, "type", QStringLiteral("note"));
 }
 
-Record notesOf(const Record& templateObject) {
+Record notesOf(const Record& templateObject)
+{
     if (templateObject.is_object() && rec::has(templateObject, "notes") && templateObject["notes"].is_array())
         return templateObject["notes"];
     return Record::array();
@@ -44,12 +49,14 @@ Record notesOf(const Record& templateObject) {
 TemplateManager::TemplateManager(BoardInterface* board, const QString& templatesPath)
     : QObject(board ? board->boardWidget() : nullptr)
     , board_(board)
-    , store_(QFileInfo(templatesPath.isEmpty() ? board->paths().templatesFile() : templatesPath).absoluteFilePath()) {
+    , store_(QFileInfo(templatesPath.isEmpty() ? board->paths().templatesFile() : templatesPath).absoluteFilePath())
+{
     logLine(QStringLiteral("TemplateManager: using templates file -> %1").arg(store_.path()));
     load_templates();
 }
 
-QRect TemplateManager::screenGeometry() const {
+QRect TemplateManager::screenGeometry() const
+{
     if (screenOverride_)
         return *screenOverride_;
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -58,27 +65,33 @@ QRect TemplateManager::screenGeometry() const {
 
 // --- the store ----------------------------------------------------------------------------------------------
 
-void TemplateManager::load_templates(bool force_create_defaults) {
+void TemplateManager::load_templates(bool force_create_defaults)
+{
     store_.load(screenGeometry(), force_create_defaults);
 }
 
-void TemplateManager::save_templates() {
+void TemplateManager::save_templates()
+{
     store_.save();
 }
 
-QRect TemplateManager::get_screen_center_rect(int width_percent, int height_percent) const {
+QRect TemplateManager::get_screen_center_rect(int width_percent, int height_percent) const
+{
     return templategeometry::centerRect(screenGeometry(), width_percent, height_percent);
 }
 
-void TemplateManager::create_default_templates() {
+void TemplateManager::create_default_templates()
+{
     store_.createDefaults(screenGeometry());
 }
 
-void TemplateManager::create_position_templates(bool overwrite) {
+void TemplateManager::create_position_templates(bool overwrite)
+{
     store_.createPositionTemplates(screenGeometry(), overwrite);
 }
 
-std::optional<Record> TemplateManager::get_current_template_info() const {
+std::optional<Record> TemplateManager::get_current_template_info() const
+{
     try {
         if (!board_ || board_->current_template.isEmpty())
             return std::nullopt;
@@ -88,7 +101,8 @@ std::optional<Record> TemplateManager::get_current_template_info() const {
     }
 }
 
-std::optional<QRect> TemplateManager::templateWindow(const QString& key) const {
+std::optional<QRect> TemplateManager::templateWindow(const QString& key) const
+{
     const std::optional<Record> found = store_.find(key);
     if (!found)
         return std::nullopt;
@@ -97,13 +111,15 @@ std::optional<QRect> TemplateManager::templateWindow(const QString& key) const {
 
 // --- application --------------------------------------------------------------------------------------------
 
-QObject* TemplateManager::freshSchedule() {
+QObject* TemplateManager::freshSchedule()
+{
     delete pending_;
     pending_ = new QObject(this);
     return pending_;
 }
 
-void TemplateManager::removeSampleWidgets() {
+void TemplateManager::removeSampleWidgets()
+{
     const QList<BoardItem*> items = board_->notas;
     for (BoardItem* item : items) {
         if (!item->_created_by_template)
@@ -120,14 +136,16 @@ void TemplateManager::removeSampleWidgets() {
     QCoreApplication::processEvents();
 }
 
-void TemplateManager::applyWindow(const Record& templateObject) {
+void TemplateManager::applyWindow(const Record& templateObject)
+{
     const templategeometry::WindowSettings window = templategeometry::windowOf(templateObject, screenGeometry());
     board_->cuadro = window.rect;
     board_->opacidad = window.opacidad;
     board_->color_hue = window.color_hue;
 }
 
-BoardItem* TemplateManager::buildSample(const Record& note_data) {
+BoardItem* TemplateManager::buildSample(const Record& note_data)
+{
     try {
         BoardItem* item = board_->crear_widget_desde_datos(_adjust_note_position(note_data, board_->cuadro));
         if (!item)
@@ -139,7 +157,8 @@ BoardItem* TemplateManager::buildSample(const Record& note_data) {
     }
 }
 
-void TemplateManager::createSampleWidgets(const Record& templateObject, QObject* schedule) {
+void TemplateManager::createSampleWidgets(const Record& templateObject, QObject* schedule)
+{
     const Record notes = notesOf(templateObject);
     for (std::size_t i = 0; i < notes.size(); ++i) {
         BoardItem* item = buildSample(notes[i]);
@@ -155,7 +174,8 @@ void TemplateManager::createSampleWidgets(const Record& templateObject, QObject*
     }
 }
 
-void TemplateManager::apply_template(const QString& template_name) {
+void TemplateManager::apply_template(const QString& template_name)
+{
     try {
         const std::optional<Record> found = store_.find(template_name);
         if (!found)
@@ -189,7 +209,8 @@ void TemplateManager::apply_template(const QString& template_name) {
 }
 
 void TemplateManager::_reorganize_existing_widgets(const QList<BoardItem*>& widgets, const QRect& window_rect,
-                                                   const QString& template_name) {
+                                                   const QString& template_name)
+{
     for (int i = 0; i < widgets.size(); ++i) {
         BoardItem* item = widgets[i];
         try {
@@ -207,7 +228,8 @@ void TemplateManager::_reorganize_existing_widgets(const QList<BoardItem*>& widg
 QPair<QPoint, QSize> TemplateManager::_calculate_widget_position_for_template(const QString& widget_type,
                                                                               const QRect& window_rect,
                                                                               const QString& template_name,
-                                                                              int widget_index, int) const {
+                                                                              int widget_index, int) const
+{
     try {
         return templategeometry::keptWidgetPlacement(widget_type, window_rect, template_name, widget_index,
                                                      screenGeometry().width());
@@ -216,7 +238,8 @@ QPair<QPoint, QSize> TemplateManager::_calculate_widget_position_for_template(co
     }
 }
 
-Record TemplateManager::_adjust_note_position(const Record& note_data, const QRect& window_rect) const {
+Record TemplateManager::_adjust_note_position(const Record& note_data, const QRect& window_rect) const
+{
     try {
         return templategeometry::adjustNotePosition(note_data, window_rect, board_->current_template, screenGeometry());
     } catch (const std::exception& e) {
@@ -228,7 +251,8 @@ Record TemplateManager::_adjust_note_position(const Record& note_data, const QRe
     }
 }
 
-void TemplateManager::_save_current_state_after_template(const QString& template_name) {
+void TemplateManager::_save_current_state_after_template(const QString& template_name)
+{
     try {
         board_->guardar_notas();
         logLine(QStringLiteral("💾 State saved after template '%1'").arg(template_name));
@@ -238,7 +262,8 @@ void TemplateManager::_save_current_state_after_template(const QString& template
     }
 }
 
-void TemplateManager::restart_template() {
+void TemplateManager::restart_template()
+{
     try {
         QString key = board_->current_template;
         if (key.isEmpty() || !store_.contains(key))
@@ -253,7 +278,8 @@ void TemplateManager::restart_template() {
     }
 }
 
-void TemplateManager::_eliminar_todos_los_widgets() {
+void TemplateManager::_eliminar_todos_los_widgets()
+{
     const QList<BoardItem*> items = board_->notas;
     for (BoardItem* item : items) {
         try {
@@ -268,7 +294,8 @@ void TemplateManager::_eliminar_todos_los_widgets() {
     QCoreApplication::processEvents();
 }
 
-void TemplateManager::_aplicar_template_limpio(const QString& template_name) {
+void TemplateManager::_aplicar_template_limpio(const QString& template_name)
+{
     QObject* schedule = pending_ ? pending_.data() : freshSchedule();
     const Record templateObject = store_.find(template_name).value_or(Record::object());
     applyWindow(templateObject);
@@ -283,7 +310,8 @@ void TemplateManager::_aplicar_template_limpio(const QString& template_name) {
     QTimer::singleShot(kRestartRepaintMs, schedule, [this] { board_->boardWidget()->update(); });
 }
 
-void TemplateManager::_crear_widget_template(const Record& note_data) {
+void TemplateManager::_crear_widget_template(const Record& note_data)
+{
     BoardItem* item = buildSample(note_data);
     if (!item)
         return;
@@ -293,7 +321,8 @@ void TemplateManager::_crear_widget_template(const Record& note_data) {
     item->aparecer_anim();
 }
 
-void TemplateManager::apply_template_preservando_carga(const QString& template_name) {
+void TemplateManager::apply_template_preservando_carga(const QString& template_name)
+{
     try {
         const std::optional<Record> found = store_.find(template_name);
         if (!found) {
@@ -315,7 +344,8 @@ void TemplateManager::apply_template_preservando_carga(const QString& template_n
     }
 }
 
-void TemplateManager::reiniciar_template_desde_menu() {
+void TemplateManager::reiniciar_template_desde_menu()
+{
     QMessageBox box(QMessageBox::Question, QStringLiteral("Restart Template"),
                     QStringLiteral("Are you sure you want to reset the current template?\n\nThis will remove ALL "
                                    "existing widgets and sticky notes, and restore only the sample widgets organized "
@@ -327,7 +357,8 @@ void TemplateManager::reiniciar_template_desde_menu() {
         restart_template();
 }
 
-void TemplateManager::verificar_consistencia_template() const {
+void TemplateManager::verificar_consistencia_template() const
+{
     const QString name = board_->current_template;
     if (name.isEmpty()) {
         logLine(QStringLiteral("📋 No active template"));

@@ -11,15 +11,19 @@
 #include <exception>
 
 namespace {
-QString what(const std::exception& e) {
+QString what(const std::exception& e)
+{
     return QString::fromUtf8(e.what());
 }
 } // namespace
 
 TemplateStore::TemplateStore(QString path)
-    : path_(std::move(path)) {}
+    : path_(std::move(path))
+{
+}
 
-void TemplateStore::load(const QRect& screen, bool forceDefaults) {
+void TemplateStore::load(const QRect& screen, bool forceDefaults)
+{
     if (forceDefaults || !QFileInfo::exists(path_)) {
         createDefaults(screen);
         return;
@@ -40,7 +44,8 @@ void TemplateStore::load(const QRect& screen, bool forceDefaults) {
     }
 }
 
-bool TemplateStore::save() const {
+bool TemplateStore::save() const
+{
     QString error;
     if (!jsonfile::writeAtomic(path_, jsonfile::dump(templates_, 4), &error)) {
         logLine(QStringLiteral("❌ Error guardando templates: %1").arg(error));
@@ -49,7 +54,8 @@ bool TemplateStore::save() const {
     return true;
 }
 
-void TemplateStore::createDefaults(const QRect& screen) {
+void TemplateStore::createDefaults(const QRect& screen)
+{
     try {
         templates_ = templategeometry::generalTemplates(screen);
     } catch (const std::exception& e) {
@@ -58,7 +64,8 @@ void TemplateStore::createDefaults(const QRect& screen) {
     createPositionTemplates(screen, true);
 }
 
-void TemplateStore::createPositionTemplates(const QRect& screen, bool overwrite) {
+void TemplateStore::createPositionTemplates(const QRect& screen, bool overwrite)
+{
     try {
         if (!templates_.is_object())
             templates_ = Record::object();
@@ -74,17 +81,20 @@ void TemplateStore::createPositionTemplates(const QRect& screen, bool overwrite)
     save();
 }
 
-bool TemplateStore::contains(const QString& key) const {
+bool TemplateStore::contains(const QString& key) const
+{
     return templates_.is_object() && templates_.contains(rec::fromQString(key));
 }
 
-std::optional<Record> TemplateStore::find(const QString& key) const {
+std::optional<Record> TemplateStore::find(const QString& key) const
+{
     if (!contains(key))
         return std::nullopt;
     return templates_[rec::fromQString(key)];
 }
 
-QStringList TemplateStore::keys() const {
+QStringList TemplateStore::keys() const
+{
     QStringList result;
     if (templates_.is_object()) {
         for (const auto& item : templates_.items())

@@ -8,17 +8,20 @@ namespace {
 // The available geometry of a 1440 x 900 screen under a 25 px menu bar.
 const QRect kScreen(0, 25, 1440, 875);
 
-QRect rectOf(const Record& r) {
+QRect rectOf(const Record& r)
+{
     return QRect(r["x"].get<int>(), r["y"].get<int>(), r["w"].get<int>(), r["h"].get<int>());
 }
 
-Record builtIn(const QString& key) {
+Record builtIn(const QString& key)
+{
     Record all = generalTemplates(kScreen);
     all.update(positionTemplates(kScreen));
     return all[rec::fromQString(key)];
 }
 
-QByteArray note(int x, int y, int w, int h) {
+QByteArray note(int x, int y, int w, int h)
+{
     return QStringLiteral(R"({"x": %1, "y": %2, "w": %3, "h": %4, "title": "T", "content": "c", "color": 2})")
         .arg(x)
         .arg(y)
@@ -27,7 +30,8 @@ QByteArray note(int x, int y, int w, int h) {
         .toUtf8();
 }
 
-Record parsed(const QByteArray& json) {
+Record parsed(const QByteArray& json)
+{
     return Record::parse(json.toStdString());
 }
 } // namespace
@@ -52,7 +56,8 @@ private Q_SLOTS:
     void samplePlacementFailures();
 };
 
-void TestTemplateGeometry::builtInOrder() {
+void TestTemplateGeometry::builtInOrder()
+{
     Record all = generalTemplates(kScreen);
     all.update(positionTemplates(kScreen));
     QStringList keys;
@@ -67,7 +72,8 @@ void TestTemplateGeometry::builtInOrder() {
     QCOMPARE(top["description"].get<std::string>(), "Lower area: 30%..100% H, widgets ABOVE");
 }
 
-void TestTemplateGeometry::builtInWindows_data() {
+void TestTemplateGeometry::builtInWindows_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("window");
@@ -89,7 +95,8 @@ void TestTemplateGeometry::builtInWindows_data() {
                            << "Right Layout" << QRect(864, 175, 576, 525) << 210 << 300;
 }
 
-void TestTemplateGeometry::builtInWindows() {
+void TestTemplateGeometry::builtInWindows()
+{
     QFETCH(QString, key);
     QFETCH(QString, name);
     QFETCH(QRect, window);
@@ -106,7 +113,8 @@ void TestTemplateGeometry::builtInWindows() {
     QCOMPARE(read.color_hue, hue);
 }
 
-void TestTemplateGeometry::builtInNotes_data() {
+void TestTemplateGeometry::builtInNotes_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("index");
     QTest::addColumn<QRect>("geometry");
@@ -135,7 +143,8 @@ void TestTemplateGeometry::builtInNotes_data() {
                                  << "Performance\nUsage\nErrors" << 1;
 }
 
-void TestTemplateGeometry::builtInNotes() {
+void TestTemplateGeometry::builtInNotes()
+{
     QFETCH(QString, key);
     QFETCH(int, index);
     QFETCH(QRect, geometry);
@@ -150,7 +159,8 @@ void TestTemplateGeometry::builtInNotes() {
     QVERIFY(!n.contains("type"));
 }
 
-void TestTemplateGeometry::centreRectKeepsMinimum_data() {
+void TestTemplateGeometry::centreRectKeepsMinimum_data()
+{
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QRect>("expected");
     QTest::newRow("worked example") << kScreen << QRect(360, 244, 720, 437);
@@ -158,13 +168,15 @@ void TestTemplateGeometry::centreRectKeepsMinimum_data() {
     QTest::newRow("screen smaller than the minimum") << QRect(10, 0, 201, 200) << QRect(-40, -50, 300, 300);
 }
 
-void TestTemplateGeometry::centreRectKeepsMinimum() {
+void TestTemplateGeometry::centreRectKeepsMinimum()
+{
     QFETCH(QRect, screen);
     QFETCH(QRect, expected);
     QCOMPARE(centerRect(screen), expected);
 }
 
-void TestTemplateGeometry::windowDefaults_data() {
+void TestTemplateGeometry::windowDefaults_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("opacidad");
@@ -182,7 +194,8 @@ void TestTemplateGeometry::windowDefaults_data() {
         << QByteArray(R"({"window": {"x": "left", "y": null, "w": true, "h": 1e300}})") << defaults << 200 << 0;
 }
 
-void TestTemplateGeometry::windowDefaults() {
+void TestTemplateGeometry::windowDefaults()
+{
     QFETCH(QByteArray, json);
     QFETCH(QRect, rect);
     QFETCH(int, opacidad);
@@ -193,7 +206,8 @@ void TestTemplateGeometry::windowDefaults() {
     QCOMPARE(w.color_hue, hue);
 }
 
-void TestTemplateGeometry::keptWidgets_data() {
+void TestTemplateGeometry::keptWidgets_data()
+{
     QTest::addColumn<QString>("templateKey");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QRect>("area");
@@ -241,7 +255,8 @@ void TestTemplateGeometry::keptWidgets_data() {
                                                       << "flashcards" << top << 540 << 2 << QRect(120, 120, 220, 180);
 }
 
-void TestTemplateGeometry::keptWidgets() {
+void TestTemplateGeometry::keptWidgets()
+{
     QFETCH(QString, templateKey);
     QFETCH(QString, type);
     QFETCH(QRect, area);
@@ -252,7 +267,8 @@ void TestTemplateGeometry::keptWidgets() {
     QCOMPARE(QRect(point, size), expected);
 }
 
-void TestTemplateGeometry::samplePlacement_data() {
+void TestTemplateGeometry::samplePlacement_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("currentTemplate");
     QTest::addColumn<QRect>("expected");
@@ -274,7 +290,8 @@ void TestTemplateGeometry::samplePlacement_data() {
         << QByteArray(R"({"x": 30.7, "y": 40.2, "w": 150.9, "h": 90.1})") << "" << QRect(30, 40, 150, 90);
 }
 
-void TestTemplateGeometry::samplePlacement() {
+void TestTemplateGeometry::samplePlacement()
+{
     QFETCH(QByteArray, input);
     QFETCH(QString, currentTemplate);
     QFETCH(QRect, expected);
@@ -285,14 +302,16 @@ void TestTemplateGeometry::samplePlacement() {
     QVERIFY(out.value("title", Record()) == in.value("title", Record()));
 }
 
-void TestTemplateGeometry::samplePlacementFailures_data() {
+void TestTemplateGeometry::samplePlacementFailures_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("x is text") << QByteArray(R"({"x": "left", "y": 400, "w": 200, "h": 180})");
     QTest::newRow("height is an object") << QByteArray(R"({"x": 400, "y": 400, "w": 200, "h": {}})");
     QTest::newRow("width beyond any screen") << QByteArray(R"({"x": 400, "y": 400, "w": 2147483647, "h": 180})");
 }
 
-void TestTemplateGeometry::samplePlacementFailures() {
+void TestTemplateGeometry::samplePlacementFailures()
+{
     QFETCH(QByteArray, input);
     const Record in = parsed(input);
     const Record out = adjustNotePosition(in, QRect(360, 244, 720, 437), QStringLiteral("top"), kScreen);

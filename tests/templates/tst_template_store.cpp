@@ -13,25 +13,29 @@ namespace {
 const QRect kScreen(0, 25, 1440, 875);
 const QStringList kBuiltIn = {"default", "minimalist", "center", "top", "bottom", "left", "right"};
 
-void write(const QString& path, const QByteArray& bytes) {
+void write(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
-QByteArray read(const QString& path) {
+QByteArray read(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList keysOf(const Record& map) {
+QStringList keysOf(const Record& map)
+{
     QStringList keys;
     for (const auto& item : map.items())
         keys << rec::toQString(item.key());
     return keys;
 }
 
-QRect windowOf(const Record& map, const char* key) {
+QRect windowOf(const Record& map, const char* key)
+{
     return templategeometry::windowOf(map[key], kScreen).rect;
 }
 } // namespace
@@ -48,7 +52,8 @@ private Q_SLOTS:
     void writeFailureKeepsTheMap();
 };
 
-void TestTemplateStore::firstStartWritesSevenTemplates() {
+void TestTemplateStore::firstStartWritesSevenTemplates()
+{
     QTemporaryDir dir;
     TemplateStore store(dir.filePath(QStringLiteral("templates.json")));
     store.load(kScreen);
@@ -63,7 +68,8 @@ void TestTemplateStore::firstStartWritesSevenTemplates() {
     QVERIFY(!bytes.contains("\\u"));
 }
 
-void TestTemplateStore::keepsUserTemplatesAndRebuildsPositions() {
+void TestTemplateStore::keepsUserTemplatesAndRebuildsPositions()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("templates.json"));
     {
@@ -86,7 +92,8 @@ void TestTemplateStore::keepsUserTemplatesAndRebuildsPositions() {
     QCOMPARE(windowOf(onDisk, "center"), QRect(360, 244, 720, 437));
 }
 
-void TestTemplateStore::addsOnlyMissingPositionTemplatesWithoutOverwrite() {
+void TestTemplateStore::addsOnlyMissingPositionTemplatesWithoutOverwrite()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("templates.json"));
     write(path, R"({"top": {"name": "My top"}, "other": {}})");
@@ -99,7 +106,8 @@ void TestTemplateStore::addsOnlyMissingPositionTemplatesWithoutOverwrite() {
     QCOMPARE(keysOf(jsonfile::readFile(path)), keysOf(map));
 }
 
-void TestTemplateStore::brokenFileIsKeptAsideAndReplaced_data() {
+void TestTemplateStore::brokenFileIsKeptAsideAndReplaced_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not JSON") << QByteArray("{\"default\": {");
     QTest::newRow("empty file") << QByteArray();
@@ -107,7 +115,8 @@ void TestTemplateStore::brokenFileIsKeptAsideAndReplaced_data() {
     QTest::newRow("nested beyond the limit") << (QByteArray(300, '[') + QByteArray(300, ']'));
 }
 
-void TestTemplateStore::brokenFileIsKeptAsideAndReplaced() {
+void TestTemplateStore::brokenFileIsKeptAsideAndReplaced()
+{
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("templates.json"));
@@ -123,7 +132,8 @@ void TestTemplateStore::brokenFileIsKeptAsideAndReplaced() {
     QCOMPARE(read(dir.filePath(kept.first())), content);
 }
 
-void TestTemplateStore::lookups() {
+void TestTemplateStore::lookups()
+{
     QTemporaryDir dir;
     TemplateStore store(dir.filePath(QStringLiteral("templates.json")));
     store.load(kScreen);
@@ -135,7 +145,8 @@ void TestTemplateStore::lookups() {
     QCOMPARE(store.keys(), kBuiltIn);
 }
 
-void TestTemplateStore::writeFailureKeepsTheMap() {
+void TestTemplateStore::writeFailureKeepsTheMap()
+{
     QTemporaryDir dir;
     // A file where the folder should be: the templates file cannot be written.
     write(dir.filePath(QStringLiteral("blocker")), "x");
