@@ -29,5 +29,6 @@ BoardItem* FakeBoard::crear_widget_desde_datos(const Record& record)
 
 BoardItem* FakeBoard::agregar_nota()
 {
+    ++notesAdded;
     return nullptr;
 }

@@ -47,6 +47,7 @@ public:
     TemplateManager* templates = nullptr;
 
     int saves = 0;
+    int notesAdded = 0;
     int transparencyToggles = 0;
     int restartRequests = 0;
     QStringList messages;
