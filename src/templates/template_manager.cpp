@@ -125,9 +125,10 @@ void TemplateManager::removeSampleWidgets()
         if (!item->_created_by_template)
             continue;
         try {
+            // Hidden but left a child of the board: an item refers to its board until it is deleted, so it must
+            // not outlive the board while its deletion is pending.
             board_->notas.removeAll(item);
             item->hide();
-            item->setParent(nullptr);
             item->deleteLater();
         } catch (const std::exception& e) {
             logLine(QStringLiteral("❌ Error removing template widget: %1").arg(what(e)));
