@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
+#include "platform/macos/notilla_app_delegate.h"
 #include "platform/unix_signal_watcher.h"
 
 #include <QApplication>
@@ -60,6 +61,8 @@ bool shutdown_application()
 bool velmora_main(int argc, char** argv)
 {
     try {
+        // The menus' delegate comes first, as on macOS; it builds the menus once the event loop runs (below).
+        auto delegate = std::make_unique<NotillaAppDelegate>();
         QApplication::setFont(QFont(QStringLiteral("Helvetica"), 12));
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Velmora"));
@@ -99,7 +102,10 @@ bool velmora_main(int argc, char** argv)
         UnixSignalWatcher signals(&app);
         QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
+        // Not before: a modal box shown earlier would run the menus' build inside its own loop.
+        delegate->finishLaunchingWhenLoopRuns();
         const int status = QApplication::exec();
+        delegate.reset();
         board.reset();
         return status == 0;
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "app/widget_catalogue.h"
 #include "app/work_area.h"
 #include "platform/console.h"
+#include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -59,6 +60,15 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     opacidad = 255;
     color_hue = 0;
     cuadro = workarea::centred(availableGeometry().size(), 0.55);
+
+    // The screen-relative templates are rebuilt for this screen at every start.
+    template_manager_ = new TemplateManager(this);
+    template_manager_->create_position_templates(true);
+    storage_->templateWindow = [this](const QString& key) { return template_manager_->templateWindow(key); };
+    storage_->reapplyTemplate = [this](const QString& key) {
+        template_manager_->apply_template_preservando_carga(key);
+    };
+    storage_->checkTemplateConsistency = [this] { template_manager_->verificar_consistencia_template(); };
 
     // Without a window manager a maximise request is ignored; cover the available area in any case.
     setGeometry(availableGeometry());
@@ -334,6 +344,11 @@ void VentanaTransparente::center_window_area()
     update();
 }
 
+void VentanaTransparente::reiniciar_template_desde_menu()
+{
+    template_manager_->reiniciar_template_desde_menu();
+}
+
 void VentanaTransparente::toggle_transparency()
 {
     transparent_mode = !transparent_mode;
@@ -451,5 +466,10 @@ void VentanaTransparente::closeEvent(QCloseEvent* event)
     guardar_estado_ventana();
     logLine(QStringLiteral("📋 Closing with template: %1")
                 .arg(current_template.isEmpty() ? QStringLiteral("None") : current_template));
+    if (!current_template.isEmpty()) {
+        const std::optional<QRect> window = template_manager_->templateWindow(current_template);
+        logLine(QStringLiteral("📋 Work area equals the template window: %1")
+                    .arg(window && *window == cuadro ? QStringLiteral("yes") : QStringLiteral("no")));
+    }
     event->accept();
 }

@@ -8,6 +8,7 @@
 
 class BoardStorage;
 class QLabel;
+class TemplateManager;
 
 // The board: one frameless, always-on-top, maximised window painted white except the see-through work area,
 // hosting every widget as a child. Saving, loading, creation and placement live in their own units; the board
@@ -29,6 +30,9 @@ public:
     BoardItem* crear_widget_desde_datos(const Record& record) override;
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override;
+    TemplateManager* template_manager() override { return template_manager_; }
+    void toggle_transparency() override;
+    void reiniciar_template_desde_menu() override;
 
     bool cargar_notas();
     void crear_notas_ejemplo();
@@ -39,7 +43,6 @@ public:
 
     void center_window();
     void center_window_area();
-    void toggle_transparency();
     QString get_default_title(const QString& type) const;
     // The top-left corner and size of a new widget of `type` under the current template.
     QPair<QPoint, QSize> get_widget_position_for_template(const QString& type) const;
@@ -69,6 +72,7 @@ private:
 
     AppPaths paths_;
     BoardStorage* storage_ = nullptr;
+    TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
     int zona_resize = 12;
     int radius_handler = 10;

@@ -22,12 +22,13 @@ void FakeBoard::update_note_stacking()
         item->raise();
 }
 
-BoardItem* FakeBoard::crear_widget_desde_datos(const Record&)
+BoardItem* FakeBoard::crear_widget_desde_datos(const Record& record)
 {
-    return nullptr;
+    return factory ? factory(this, record) : nullptr;
 }
 
 BoardItem* FakeBoard::agregar_nota()
 {
+    ++notesAdded;
     return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 // A plain widget standing in for the board: it counts saves and records messages, so a widget kind can be
 // tested on its own.
 class FakeBoard : public QWidget, public BoardInterface {
@@ -24,6 +26,13 @@ public:
     BoardItem* crear_widget_desde_datos(const Record& record) override;
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override { addedTypes << type; }
+    TemplateManager* template_manager() override { return templates; }
+    void toggle_transparency() override
+    {
+        transparent_mode = !transparent_mode;
+        ++transparencyToggles;
+    }
+    void reiniciar_template_desde_menu() override { ++restartRequests; }
 
     // Adds an item to `notas` as the loader does.
     template <typename T>
@@ -33,7 +42,14 @@ public:
         return item;
     }
 
+    // Builds the widgets of crear_widget_desde_datos; without it the fake builds nothing.
+    std::function<BoardItem*(BoardInterface*, const Record&)> factory;
+    TemplateManager* templates = nullptr;
+
     int saves = 0;
+    int notesAdded = 0;
+    int transparencyToggles = 0;
+    int restartRequests = 0;
     QStringList messages;
     QStringList notifications;
     QStringList addedTypes;

@@ -9,6 +9,7 @@
 class AppPaths;
 class BoardItem;
 class QWidget;
+class TemplateManager;
 
 // What widgets, templates and menus may use of the board. The board window implements it; tests use a small
 // fake. The fields are the board's own state, read and written directly as the widgets need.
@@ -45,4 +46,11 @@ public:
     virtual BoardItem* crear_widget_desde_datos(const Record& record) = 0;
     virtual BoardItem* agregar_nota() = 0;
     virtual void agregar_widget(const QString& type) = 0;
+
+    // The board's layout templates; may be null on a board without them.
+    virtual TemplateManager* template_manager() = 0;
+    // Flips transparent mode, repaints and saves the window state.
+    virtual void toggle_transparency() = 0;
+    // Asks for confirmation, then restarts the current template from scratch.
+    virtual void reiniciar_template_desde_menu() = 0;
 };

@@ -1,0 +1,238 @@
+#include "templates/template_geometry.h"
+
+#include "app/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace templategeometry {
+
+namespace {
+// Division rounding down, also for negative numerators (a screen narrower than the minimum rectangle).
+int floorDiv(int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int truncated(double value)
+{
+    return static_cast<int>(value);
+}
+
+Record noteRecord(int x, int y, int w, int h, const char* title, const char* content, int color)
+{
+    Record note = Record::object();
+    note["x"] = x;
+    note["y"] = y;
+    note["w"] = w;
+    note["h"] = h;
+    note["title"] = title;
+    note["content"] = content;
+    note["color"] = color;
+    return note;
+}
+
+Record templateRecord(const char* name, const char* description, Record notes, const QRect& window, int opacidad,
+                      int hue)
+{
+    Record object = Record::object();
+    object["name"] = name;
+    object["description"] = description;
+    object["notes"] = std::move(notes);
+    Record w = Record::object();
+    w["x"] = window.x();
+    w["y"] = window.y();
+    w["w"] = window.width();
+    w["h"] = window.height();
+    w["opacidad"] = opacidad;
+    w["color_hue"] = hue;
+    object["window"] = std::move(w);
+    return object;
+}
+
+// Coordinates and sizes beyond this are not screen geometry; refusing them keeps every sum below in range.
+constexpr int kMaxCoordinate = 1 << 20;
+
+// The value of `key`, or `fallback` when absent; nothing when present but not a usable number.
+std::optional<int> integerOr(const Record& record, const char* key, int fallback)
+{
+    if (!rec::has(record, key))
+        return fallback;
+    const std::optional<int> value = toInteger(record[key]);
+    if (!value || *value < -kMaxCoordinate || *value > kMaxCoordinate)
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+QRect centerRect(const QRect& screen, int widthPercent, int heightPercent)
+{
+    const int cw = std::max(300, floorDiv(screen.width() * widthPercent, 100));
+    const int ch = std::max(300, floorDiv(screen.height() * heightPercent, 100));
+    return QRect(screen.x() + floorDiv(screen.width() - cw, 2), screen.y() + floorDiv(screen.height() - ch, 2), cw, ch);
+}
+
+Record generalTemplates(const QRect& screen)
+{
+    const QRect c = centerRect(screen);
+    Record map = Record::object();
+    Record defaultNotes = Record::array();
+    defaultNotes.push_back(noteRecord(c.x(), std::max(10, screen.y()), c.width(), std::max(120, c.y() - 20),
+                                      "Main Board", "• Priority Tasks\n• Today's Goals\n• Quick Notes", 0));
+    map["default"] =
+        templateRecord("Smart Layout", "Perfectly centered central area", std::move(defaultNotes), c, 200, 0);
+
+    Record zenNotes = Record::array();
+    zenNotes.push_back(noteRecord(20, 20, 200, 150, "📝 Scratch", "Quick notes...", 4));
+    const QRect zen(std::max(0, c.x() - 50), std::max(0, c.y() - 50), c.width() + 100, c.height() + 100);
+    map["minimalist"] =
+        templateRecord("Zen Mode", "Maximum space with discreet notes", std::move(zenNotes), zen, 220, 0);
+    return map;
+}
+
+Record positionTemplates(const QRect& screen)
+{
+    const int W = screen.width();
+    const int H = screen.height();
+    const QRect c = centerRect(screen);
+    const QRect top(0, truncated(H * 0.3), W, truncated(H * 0.7));
+    const QRect bottom(0, 0, W, truncated(H * 0.7));
+    const int sideW = truncated(W * 0.4);
+    const int sideH = truncated(H * 0.6);
+    const QRect left(0, floorDiv(H - sideH, 2), sideW, sideH);
+    const QRect right(W - sideW, floorDiv(H - sideH, 2), sideW, sideH);
+
+    const char* quickNotes = "• Urgent tasks\n• Important reminders";
+    const char* today = "- Morning routine\n- Work tasks\n- Evening plans";
+
+    Record map = Record::object();
+    Record notes = Record::array();
+    notes.push_back(noteRecord(c.center().x() - 100, std::max(50, c.top() - 200), 200, 180, "Main Notes",
+                               "• Important tasks\n• Meeting notes\n• Daily goals", 0));
+    notes.push_back(noteRecord(std::max(20, c.left() - 220), c.center().y() - 90, 200, 180, "✅ Tasks",
+                               "- Complete project\n- Review code\n- Send emails", 2));
+    map["center"] = templateRecord("Center Layout", "Centered area with notes around", std::move(notes), c, 180, 0);
+
+    notes = Record::array();
+    notes.push_back(noteRecord(20, top.top() - 200, 200, 180, "Quick Notes", quickNotes, 0));
+    notes.push_back(noteRecord(W - 220, top.top() - 200, 200, 180, "✅ Today", today, 2));
+    map["top"] = templateRecord("Top Layout", "Lower area: 30%..100% H, widgets ABOVE", std::move(notes), top, 200, 30);
+
+    notes = Record::array();
+    notes.push_back(noteRecord(20, bottom.bottom() + 20, 200, 180, "Quick Notes", quickNotes, 0));
+    notes.push_back(noteRecord(W - 220, bottom.bottom() + 20, 200, 180, "✅ Today", today, 2));
+    map["bottom"] =
+        templateRecord("Bottom Layout", "Upper area: 0%..70% H, widgets BELOW", std::move(notes), bottom, 200, 240);
+
+    notes = Record::array();
+    notes.push_back(
+        noteRecord(left.x() + 40, left.y() + 40, 220, 180, "🗂️ Tasks", "- Morning review\n- Standup notes", 0));
+    map["left"] = templateRecord("Left Layout", "Left side panel", std::move(notes), left, 210, 100);
+
+    notes = Record::array();
+    notes.push_back(noteRecord(right.x() + 30, right.y() + 60, 220, 180, "📈 Metrics", "Performance\nUsage\nErrors", 1));
+    map["right"] = templateRecord("Right Layout", "Right side panel", std::move(notes), right, 210, 300);
+    return map;
+}
+
+std::optional<int> toInteger(const Record& value)
+{
+    if (value.is_number_float()) {
+        const double d = std::trunc(value.get<double>());
+        if (!std::isfinite(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(d);
+    }
+    return rec::asLooseInt(value);
+}
+
+WindowSettings windowOf(const Record& templateObject, const QRect& screen)
+{
+    const int H = screen.height();
+    const Record empty = Record::object();
+    const Record& window =
+        templateObject.is_object() && rec::has(templateObject, "window") && templateObject["window"].is_object()
+            ? templateObject["window"]
+            : empty;
+    auto value = [&window](const char* key, int fallback) {
+        return integerOr(window, key, fallback).value_or(fallback);
+    };
+    WindowSettings settings;
+    settings.rect = QRect(value("x", 0), value("y", truncated(H * 0.25)), value("w", screen.width()),
+                          value("h", truncated(H * 0.75)));
+    settings.opacidad = value("opacidad", 200);
+    settings.color_hue = value("color_hue", 0);
+    return settings;
+}
+
+QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& a, const QString& templateKey, int i,
+                                         int screenWidth)
+{
+    const QSize size = placement::sizeFor(type);
+    const int w = size.width();
+    const int h = size.height();
+    const QString key = templateKey.toLower();
+
+    if (key == QLatin1String("top") || key == QLatin1String("bottom")) {
+        const int cols = floorDiv(screenWidth - 40, w + 10);
+        if (cols <= 0)
+            return {QPoint(100 + 10 * i, 100 + 10 * i), QSize(220, 180)};
+        const int x = 20 + (i * (w + 10)) % (screenWidth - w - 40);
+        const int row = (i / cols) * (h + 10);
+        if (key == QLatin1String("top"))
+            return {QPoint(x, std::min(20 + row, a.top() - h - 20)), size};
+        return {QPoint(x, a.bottom() + 20 + row), size};
+    }
+
+    const QPoint left(a.left() - w - 20, a.top() + 50);
+    const QPoint right(a.right() + 20, a.top() + 50);
+    if (key == QLatin1String("center")) {
+        switch (i % 4) {
+        case 0:
+            return {left, size};
+        case 1:
+            return {right, size};
+        case 2:
+            return {QPoint(a.left() + 50, a.top() - h - 20), size};
+        default:
+            return {QPoint(a.left() + 50, a.bottom() + 20), size};
+        }
+    }
+    return {i % 2 == 0 ? left : right, size};
+}
+
+Record adjustNotePosition(Record record, const QRect& a, const QString& currentTemplate, const QRect& s)
+{
+    if (!record.is_object())
+        return record;
+    const auto w = integerOr(record, "w", 200);
+    const auto h = integerOr(record, "h", 180);
+    auto x = integerOr(record, "x", 100);
+    auto y = integerOr(record, "y", 100);
+    if (!w || !h || !x || !y) {
+        record["x"] = 100;
+        record["y"] = 100;
+        return record;
+    }
+    if (QRect(*x, *y, *w, *h).intersects(a)) {
+        if (currentTemplate == QLatin1String("top")) {
+            x = a.left() + 20;
+            y = a.top() - *h - 20;
+        } else if (currentTemplate == QLatin1String("bottom")) {
+            x = a.left() + 20;
+            y = a.bottom() + 20;
+        } else {
+            x = a.right() + 20;
+            y = std::max(10, a.top() + (floorDiv(a.height(), 2) - floorDiv(*h, 2)));
+        }
+    }
+    record["x"] = std::max(s.left() + 10, std::min(*x, s.right() - *w - 10));
+    record["y"] = std::max(s.top() + 10, std::min(*y, s.bottom() - *h - 10));
+    record["w"] = *w;
+    record["h"] = *h;
+    return record;
+}
+
+} // namespace templategeometry

@@ -1,0 +1,385 @@
+#include "templates/template_manager.h"
+
+#include "persistence/app_paths.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "templates/template_geometry.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/board_item.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+QString what(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+class TemplateError : public std::runtime_error {
+public:
+    explicit TemplateError(const QString& text)
+        : std::runtime_error(rec::fromQString(text))
+    {
+    }
+};
+
+QString typeOf(const Record& record)
+{
+    return rec::stringOr(record, "type", QStringLiteral("note"));
+}
+
+Record notesOf(const Record& templateObject)
+{
+    if (templateObject.is_object() && rec::has(templateObject, "notes") && templateObject["notes"].is_array())
+        return templateObject["notes"];
+    return Record::array();
+}
+} // namespace
+
+TemplateManager::TemplateManager(BoardInterface* board, const QString& templatesPath)
+    : QObject(board ? board->boardWidget() : nullptr)
+    , board_(board)
+    , store_(QFileInfo(templatesPath.isEmpty() ? board->paths().templatesFile() : templatesPath).absoluteFilePath())
+{
+    logLine(QStringLiteral("TemplateManager: using templates file -> %1").arg(store_.path()));
+    load_templates();
+}
+
+QRect TemplateManager::screenGeometry() const
+{
+    if (screenOverride_)
+        return *screenOverride_;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 875);
+}
+
+// --- the store ----------------------------------------------------------------------------------------------
+
+void TemplateManager::load_templates(bool force_create_defaults)
+{
+    store_.load(screenGeometry(), force_create_defaults);
+}
+
+void TemplateManager::save_templates()
+{
+    store_.save();
+}
+
+QRect TemplateManager::get_screen_center_rect(int width_percent, int height_percent) const
+{
+    return templategeometry::centerRect(screenGeometry(), width_percent, height_percent);
+}
+
+void TemplateManager::create_default_templates()
+{
+    store_.createDefaults(screenGeometry());
+}
+
+void TemplateManager::create_position_templates(bool overwrite)
+{
+    store_.createPositionTemplates(screenGeometry(), overwrite);
+}
+
+std::optional<Record> TemplateManager::get_current_template_info() const
+{
+    try {
+        if (!board_ || board_->current_template.isEmpty())
+            return std::nullopt;
+        return store_.find(board_->current_template);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QRect> TemplateManager::templateWindow(const QString& key) const
+{
+    const std::optional<Record> found = store_.find(key);
+    if (!found)
+        return std::nullopt;
+    return templategeometry::windowOf(*found, screenGeometry()).rect;
+}
+
+// --- application --------------------------------------------------------------------------------------------
+
+QObject* TemplateManager::freshSchedule()
+{
+    delete pending_;
+    pending_ = new QObject(this);
+    return pending_;
+}
+
+void TemplateManager::removeSampleWidgets()
+{
+    const QList<BoardItem*> items = board_->notas;
+    for (BoardItem* item : items) {
+        if (!item->_created_by_template)
+            continue;
+        try {
+            // Hidden but left a child of the board: an item refers to its board until it is deleted, so it must
+            // not outlive the board while its deletion is pending.
+            board_->notas.removeAll(item);
+            item->hide();
+            item->deleteLater();
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("❌ Error removing template widget: %1").arg(what(e)));
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+void TemplateManager::applyWindow(const Record& templateObject)
+{
+    const templategeometry::WindowSettings window = templategeometry::windowOf(templateObject, screenGeometry());
+    board_->cuadro = window.rect;
+    board_->opacidad = window.opacidad;
+    board_->color_hue = window.color_hue;
+}
+
+BoardItem* TemplateManager::buildSample(const Record& note_data)
+{
+    try {
+        BoardItem* item = board_->crear_widget_desde_datos(_adjust_note_position(note_data, board_->cuadro));
+        if (!item)
+            throw TemplateError(QStringLiteral("no widget was built"));
+        return item;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error creating template widget: %1").arg(what(e)));
+        return nullptr;
+    }
+}
+
+void TemplateManager::createSampleWidgets(const Record& templateObject, QObject* schedule)
+{
+    const Record notes = notesOf(templateObject);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        BoardItem* item = buildSample(notes[i]);
+        if (!item)
+            continue;
+        item->_created_by_template = true;
+        board_->notas.append(item);
+        const QPointer<BoardItem> guard(item);
+        QTimer::singleShot(static_cast<int>(i) * kAppearStepMs, schedule, [guard] {
+            if (guard)
+                guard->aparecer_anim();
+        });
+    }
+}
+
+void TemplateManager::apply_template(const QString& template_name)
+{
+    try {
+        const std::optional<Record> found = store_.find(template_name);
+        if (!found)
+            throw TemplateError(QStringLiteral("Template '%1' does not exist").arg(template_name));
+        logLine(QStringLiteral("📋 Applying template: %1").arg(template_name));
+        QObject* schedule = freshSchedule();
+
+        QList<BoardItem*> kept;
+        for (BoardItem* item : std::as_const(board_->notas)) {
+            if (!item->_created_by_template)
+                kept.append(item);
+        }
+        removeSampleWidgets();
+
+        applyWindow(*found);
+        _reorganize_existing_widgets(kept, board_->cuadro, template_name);
+        // The overlap rule of the sample widgets reads the template that was current until now.
+        createSampleWidgets(*found, schedule);
+        board_->current_template = template_name;
+
+        QTimer::singleShot(kSaveAfterApplyMs, schedule,
+                           [this, template_name] { _save_current_state_after_template(template_name); });
+        board_->refrescar_transparencia();
+        board_->boardWidget()->update();
+        logLine(QStringLiteral("✅ Template '%1' applied").arg(template_name));
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error applying template: %1").arg(what(e)));
+        Dialogs::current().critical(board_->boardWidget(), QStringLiteral("Error"),
+                                    QStringLiteral("Could not change template:\n%1").arg(what(e)));
+    }
+}
+
+void TemplateManager::_reorganize_existing_widgets(const QList<BoardItem*>& widgets, const QRect& window_rect,
+                                                   const QString& template_name)
+{
+    for (int i = 0; i < widgets.size(); ++i) {
+        BoardItem* item = widgets[i];
+        try {
+            const auto [point, size] = _calculate_widget_position_for_template(
+                typeOf(item->to_dict()), window_rect, template_name, i, static_cast<int>(widgets.size()));
+            item->move(point);
+            item->resize(size);
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("⚠️ Error placing widget %1: %2").arg(i).arg(what(e)));
+            item->move(window_rect.right() + 20 + 10 * i, window_rect.top() + 50 + 10 * i);
+        }
+    }
+}
+
+QPair<QPoint, QSize> TemplateManager::_calculate_widget_position_for_template(const QString& widget_type,
+                                                                              const QRect& window_rect,
+                                                                              const QString& template_name,
+                                                                              int widget_index, int) const
+{
+    try {
+        return templategeometry::keptWidgetPlacement(widget_type, window_rect, template_name, widget_index,
+                                                     screenGeometry().width());
+    } catch (const std::exception&) {
+        return {QPoint(100 + 10 * widget_index, 100 + 10 * widget_index), QSize(220, 180)};
+    }
+}
+
+Record TemplateManager::_adjust_note_position(const Record& note_data, const QRect& window_rect) const
+{
+    try {
+        return templategeometry::adjustNotePosition(note_data, window_rect, board_->current_template, screenGeometry());
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("⚠️ Error adjusting note position: %1").arg(what(e)));
+        Record record = note_data.is_object() ? note_data : Record::object();
+        record["x"] = 100;
+        record["y"] = 100;
+        return record;
+    }
+}
+
+void TemplateManager::_save_current_state_after_template(const QString& template_name)
+{
+    try {
+        board_->guardar_notas();
+        logLine(QStringLiteral("💾 State saved after template '%1'").arg(template_name));
+        verificar_consistencia_template();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error saving after template: %1").arg(what(e)));
+    }
+}
+
+void TemplateManager::restart_template()
+{
+    try {
+        QString key = board_->current_template;
+        if (key.isEmpty() || !store_.contains(key))
+            key = QStringLiteral("center");
+        logLine(QStringLiteral("🔄 Restarting template: %1").arg(key));
+        // Before anything else: the widgets still pending from an earlier apply or restart must not appear.
+        freshSchedule();
+        _eliminar_todos_los_widgets();
+        _aplicar_template_limpio(key);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error restarting template: %1").arg(what(e)));
+    }
+}
+
+void TemplateManager::_eliminar_todos_los_widgets()
+{
+    const QList<BoardItem*> items = board_->notas;
+    for (BoardItem* item : items) {
+        try {
+            board_->notas.removeAll(item);
+            item->hide();
+            item->deleteLater();
+        } catch (const std::exception& e) {
+            logLine(QStringLiteral("❌ Error removing widget: %1").arg(what(e)));
+        }
+    }
+    board_->notas.clear();
+    QCoreApplication::processEvents();
+}
+
+void TemplateManager::_aplicar_template_limpio(const QString& template_name)
+{
+    QObject* schedule = pending_ ? pending_.data() : freshSchedule();
+    const Record templateObject = store_.find(template_name).value_or(Record::object());
+    applyWindow(templateObject);
+    const Record notes = notesOf(templateObject);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const Record note = notes[i];
+        QTimer::singleShot(static_cast<int>(i) * kRestartStepMs, schedule,
+                           [this, note] { _crear_widget_template(note); });
+    }
+    board_->current_template = template_name;
+    QTimer::singleShot(kRestartSaveMs, schedule, [this] { board_->guardar_notas(); });
+    QTimer::singleShot(kRestartRepaintMs, schedule, [this] { board_->boardWidget()->update(); });
+}
+
+void TemplateManager::_crear_widget_template(const Record& note_data)
+{
+    BoardItem* item = buildSample(note_data);
+    if (!item)
+        return;
+    item->_created_by_template = true;
+    item->_user_created = false;
+    board_->notas.append(item);
+    item->aparecer_anim();
+}
+
+void TemplateManager::apply_template_preservando_carga(const QString& template_name)
+{
+    try {
+        const std::optional<Record> found = store_.find(template_name);
+        if (!found) {
+            logLine(QStringLiteral("⚠️ Template '%1' does not exist, jumping...").arg(template_name));
+            return;
+        }
+        logLine(QStringLiteral("📋 Re-applying template after load: %1").arg(template_name));
+        QObject* schedule = freshSchedule();
+        removeSampleWidgets();
+        applyWindow(*found);
+        const bool userWidgets = std::any_of(board_->notas.cbegin(), board_->notas.cend(),
+                                             [](const BoardItem* item) { return item->_user_created; });
+        if (!userWidgets)
+            createSampleWidgets(*found, schedule);
+        board_->refrescar_transparencia();
+        board_->boardWidget()->update();
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error re-applying template: %1").arg(what(e)));
+    }
+}
+
+void TemplateManager::reiniciar_template_desde_menu()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Restart Template"),
+                    QStringLiteral("Are you sure you want to reset the current template?\n\nThis will remove ALL "
+                                   "existing widgets and sticky notes, and restore only the sample widgets organized "
+                                   "according to the current template."),
+                    QMessageBox::Yes | QMessageBox::No, board_->boardWidget());
+    // Removing everything is not undoable: Enter must not do it.
+    box.setDefaultButton(QMessageBox::No);
+    if (Dialogs::current().exec(box) == QMessageBox::Yes)
+        restart_template();
+}
+
+void TemplateManager::verificar_consistencia_template() const
+{
+    const QString name = board_->current_template;
+    if (name.isEmpty()) {
+        logLine(QStringLiteral("📋 No active template"));
+        return;
+    }
+    const std::optional<QRect> window = templateWindow(name);
+    if (!window) {
+        logLine(QStringLiteral("⚠️ Current template '%1' is not among the templates").arg(name));
+        return;
+    }
+    int samples = 0;
+    int user = 0;
+    for (const BoardItem* item : board_->notas) {
+        samples += item->_created_by_template ? 1 : 0;
+        user += item->_user_created ? 1 : 0;
+    }
+    logLine(QStringLiteral("📋 Template '%1': %2 template widgets, %3 user widgets, work area %4")
+                .arg(name)
+                .arg(samples)
+                .arg(user)
+                .arg(*window == board_->cuadro ? QStringLiteral("matches the template")
+                                               : QStringLiteral("differs from the template")));
+}

@@ -1,0 +1,104 @@
+#include "templates/template_store.h"
+
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
+#include "platform/console.h"
+#include "templates/template_geometry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace {
+QString what(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+TemplateStore::TemplateStore(QString path)
+    : path_(std::move(path))
+{
+}
+
+void TemplateStore::load(const QRect& screen, bool forceDefaults)
+{
+    if (forceDefaults || !QFileInfo::exists(path_)) {
+        createDefaults(screen);
+        return;
+    }
+    try {
+        Record doc = jsonfile::readFile(path_);
+        if (!doc.is_object())
+            throw RecordError("the templates file is not a JSON object");
+        templates_ = std::move(doc);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error cargando templates: %1").arg(what(e)));
+        // Templates of the user's own live only in this file: keep it before the defaults replace it.
+        const QString kept = boardfile::keepDamagedFile(path_);
+        if (!kept.isEmpty())
+            logLine(QStringLiteral("⚠️  The templates file could not be read; it was kept as %1")
+                        .arg(QDir::toNativeSeparators(kept)));
+        createDefaults(screen);
+    }
+}
+
+bool TemplateStore::save() const
+{
+    QString error;
+    if (!jsonfile::writeAtomic(path_, jsonfile::dump(templates_, 4), &error)) {
+        logLine(QStringLiteral("❌ Error guardando templates: %1").arg(error));
+        return false;
+    }
+    return true;
+}
+
+void TemplateStore::createDefaults(const QRect& screen)
+{
+    try {
+        templates_ = templategeometry::generalTemplates(screen);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error creando templates por defecto: %1").arg(what(e)));
+    }
+    createPositionTemplates(screen, true);
+}
+
+void TemplateStore::createPositionTemplates(const QRect& screen, bool overwrite)
+{
+    try {
+        if (!templates_.is_object())
+            templates_ = Record::object();
+        const Record fresh = templategeometry::positionTemplates(screen);
+        for (const auto& [key, value] : fresh.items()) {
+            // Assigning to an existing key keeps its place in the order; a new key is appended.
+            if (overwrite || !templates_.contains(key))
+                templates_[key] = value;
+        }
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error creando position templates: %1").arg(what(e)));
+    }
+    save();
+}
+
+bool TemplateStore::contains(const QString& key) const
+{
+    return templates_.is_object() && templates_.contains(rec::fromQString(key));
+}
+
+std::optional<Record> TemplateStore::find(const QString& key) const
+{
+    if (!contains(key))
+        return std::nullopt;
+    return templates_[rec::fromQString(key)];
+}
+
+QStringList TemplateStore::keys() const
+{
+    QStringList result;
+    if (templates_.is_object()) {
+        for (const auto& item : templates_.items())
+            result << rec::toQString(item.key());
+    }
+    return result;
+}
