@@ -40,6 +40,9 @@ public:
     BoardItem* crear_widget_desde_datos(const Record&) override { return nullptr; }
     BoardItem* agregar_nota() override { return nullptr; }
     void agregar_widget(const QString&) override {}
+    TemplateManager* template_manager() override { return nullptr; }
+    void toggle_transparency() override {}
+    void reiniciar_template_desde_menu() override {}
 
 private:
     AppPaths paths_;
