@@ -61,22 +61,14 @@ void CalendarWidget::buildUi(const QString& title) {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(QStringLiteral("QLineEdit { background-color: white; border: none; font-weight: bold; "
-                                             "font-size: 14px; color: #333; padding: 5px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setObjectName(QStringLiteral("btn_menu"));
-    btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: white; border: none; font-size: 18px; color: #333; padding: 0px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &CalendarWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {5,
+         QStringLiteral("QLineEdit { background-color: white; border: none; font-weight: bold; "
+                        "font-size: 14px; color: #333; padding: 5px; }"),
+         24,
+         QStringLiteral(
+             "QPushButton { background-color: white; border: none; font-size: 18px; color: #333; padding: 0px; }")});
 
     auto* navigation = new QHBoxLayout();
     navigation->setSpacing(5);

@@ -6,6 +6,7 @@
 #include "widgets/frame/color_row.h"
 #include "widgets/frame/corner_markers.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -128,6 +129,24 @@ void BaseWidget::seleccionar_color(int index)
         board()->guardar_notas();
     update();
     fondo->update();
+}
+
+void BaseWidget::addTitleRow(QBoxLayout* layout, const QString& title, const TitleRowLook& look)
+{
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(look.spacing);
+    title_edit = new QLineEdit(title, fondo);
+    title_edit->setObjectName(QStringLiteral("title_edit"));
+    title_edit->setStyleSheet(look.titleSheet);
+    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
+    btn_menu->setObjectName(QStringLiteral("btn_menu"));
+    btn_menu->setFixedSize(look.menuSize, look.menuSize);
+    btn_menu->setStyleSheet(look.menuSheet);
+    connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
+    row->addWidget(title_edit);
+    row->addWidget(btn_menu);
+    layout->addLayout(row);
 }
 
 void BaseWidget::addMenuEntries(QMenu*) {}

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CornerMarkers;
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -46,10 +47,22 @@ public:
     QPushButton* menuButton() const { return btn_menu; }
 
 protected:
+    // The look of a kind's title row: the space between its two parts, the title field's style sheet, and the
+    // menu button's side and style sheet.
+    struct TitleRowLook {
+        int spacing;
+        QString titleSheet;
+        int menuSize;
+        QString menuSheet;
+    };
+
     // "x", "y", "w", "h", "title", "type", "color": the record keys every framed widget starts with.
     Record baseRecord(const QString& type, const QString& title) const;
     // Takes "x", "y", "w", "h" from the record (required integers).
     void applyRecordGeometry(const Record& record);
+    // Adds the title row most kinds open with to `layout`: `title_edit` holding `title`, then the "☰" button
+    // `btn_menu`, which opens the widget menu (mostrar_menu).
+    void addTitleRow(QBoxLayout* layout, const QString& title, const TitleRowLook& look);
     // Shows the widget and starts its appear animation.
     void finishConstruction();
     // Adds the kind's own entries at the top of the widget menu; the colour row and "Close widget" follow.

@@ -89,26 +89,17 @@ void CalculatorWidget::buildUi(const QString& title) {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(6);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: 700; font-size: 13px; color: #eee; "
-        "padding: 4px; font-family: Helvetica, Arial, sans-serif; }"
-        "QLineEdit:focus { background: rgba(255, 255, 255, 0.04); border-radius: 4px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setObjectName(QStringLiteral("btn_menu"));
-    btn_menu->setFixedSize(28, 28);
-    btn_menu->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; border: none; font-size: 16px; color: #ddd; }"
-                       "QPushButton:hover { color: #fff; background: rgba(255, 255, 255, 0.04); "
-                       "border-radius: 4px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {6,
+         QStringLiteral(
+             "QLineEdit { background: transparent; border: none; font-weight: 700; font-size: 13px; color: #eee; "
+             "padding: 4px; font-family: Helvetica, Arial, sans-serif; }"
+             "QLineEdit:focus { background: rgba(255, 255, 255, 0.04); border-radius: 4px; }"),
+         28,
+         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 16px; color: #ddd; }"
+                        "QPushButton:hover { color: #fff; background: rgba(255, 255, 255, 0.04); "
+                        "border-radius: 4px; }")});
 
     display = new QLineEdit(QStringLiteral("0"), fondo);
     display->setObjectName(QStringLiteral("display"));

@@ -56,23 +56,16 @@ void ConverterWidget::buildUi(const QString& title) {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; "
-                       "color: #333; padding: 3px; } "
-                       "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setFixedSize(22, 22);
-    btn_menu->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; font-size: 16px; color: #333; padding: 0px; } "
-        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &ConverterWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {5,
+         QStringLiteral("QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; "
+                        "color: #333; padding: 3px; } "
+                        "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"),
+         22,
+         QStringLiteral(
+             "QPushButton { background: transparent; border: none; font-size: 16px; color: #333; padding: 0px; } "
+             "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }")});
 
     type_combo = new QComboBox(fondo);
     type_combo->addItems(UnitConversion::typeNames());

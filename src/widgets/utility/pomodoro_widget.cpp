@@ -60,23 +60,17 @@ void PomodoroWidget::buildUi(const QString& title) {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
-        "padding: 5px; } QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border: 1px dotted #666; "
-        "border-radius: 3px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; font-size: 16px; color: #333; padding: 0px; } "
-        "QPushButton:hover { background: rgba(0, 0, 0, 0.1); border-radius: 3px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &PomodoroWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {5,
+         QStringLiteral(
+             "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
+             "padding: 5px; } QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border: 1px dotted #666; "
+             "border-radius: 3px; }"),
+         24,
+         QStringLiteral(
+             "QPushButton { background: transparent; border: none; font-size: 16px; color: #333; padding: 0px; } "
+             "QPushButton:hover { background: rgba(0, 0, 0, 0.1); border-radius: 3px; }")});
 
     time_label = new QLabel(fondo);
     time_label->setAlignment(Qt::AlignCenter);

@@ -78,25 +78,16 @@ void TimerWidget::buildUi(const QString& title, const QString& content) {
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(5);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
-        "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
-        "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setObjectName(QStringLiteral("btn_menu"));
-    btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
-                       "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {5,
+         QStringLiteral(
+             "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
+             "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
+             "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"),
+         24,
+         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
+                        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }")});
 
     time_label = new QLabel(format_time(watch.elapsed_time()), fondo);
     time_label->setObjectName(QStringLiteral("time_label"));

@@ -43,22 +43,16 @@ void TodoWidget::buildUi(const QString& title) {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(6);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: 600; font-size: 14px; color: #222; "
-        "padding: 4px; font-family: Helvetica, Arial, sans-serif; } "
-        "QLineEdit:focus { background: rgba(0, 0, 0, 0.03); border-radius: 4px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setFixedSize(28, 28);
-    btn_menu->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; font-size: 16px; "
-                                           "color: #555; } QPushButton:hover { color: #000; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &TodoWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {6,
+         QStringLiteral(
+             "QLineEdit { background: transparent; border: none; font-weight: 600; font-size: 14px; color: #222; "
+             "padding: 4px; font-family: Helvetica, Arial, sans-serif; } "
+             "QLineEdit:focus { background: rgba(0, 0, 0, 0.03); border-radius: 4px; }"),
+         28,
+         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 16px; "
+                        "color: #555; } QPushButton:hover { color: #000; }")});
 
     new_task_input = new QLineEdit(fondo);
     new_task_input->setPlaceholderText(QStringLiteral("New task..."));

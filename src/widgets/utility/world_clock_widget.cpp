@@ -69,25 +69,17 @@ void WorldClockWidget::buildUi(const QString& title) {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
 
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(5);
-    title_edit = new QLineEdit(title, fondo);
-    title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
-        "padding: 5px; }"
-        "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"));
-    btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
-    btn_menu->setObjectName(QStringLiteral("btn_menu"));
-    btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; font-size: 18px; color: #333; padding: 0px; }"
-        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
-    connect(btn_menu, &QPushButton::clicked, this, &WorldClockWidget::mostrar_menu);
-    titleRow->addWidget(title_edit);
-    titleRow->addWidget(btn_menu);
-    layout->addLayout(titleRow);
+    addTitleRow(
+        layout, title,
+        {5,
+         QStringLiteral(
+             "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333; "
+             "padding: 5px; }"
+             "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"),
+         24,
+         QStringLiteral(
+             "QPushButton { background: transparent; border: none; font-size: 18px; color: #333; padding: 0px; }"
+             "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }")});
 
     local_time_label = new ClockLabel(fondo);
     local_time_label->setObjectName(QStringLiteral("local_time_label"));
