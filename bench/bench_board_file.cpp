@@ -29,7 +29,8 @@ QString pictureHtml()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return QStringLiteral("<p align=\"center\"><img src=\"data:image/png;base64,%1\" width=\"300\" height=\"225\" /></p>")
+    return QStringLiteral(
+               "<p align=\"center\"><img src=\"data:image/png;base64,%1\" width=\"300\" height=\"225\" /></p>")
         .arg(QString::fromLatin1(png.toBase64()));
 }
 
@@ -45,11 +46,11 @@ void seedBoard(const AppPaths& paths, int count, bool withPicture)
         r["w"] = 220;
         r["h"] = 180;
         r["title"] = "Note " + std::to_string(i);
-        r["content"] = rec::fromQString(
-            QStringLiteral("<p><b>Shopping</b> list number %1</p><p>• milk and <i>bread</i></p>"
-                           "<p>• call the <u>plumber</u> at 10</p>%2")
-                .arg(i)
-                .arg(picture));
+        r["content"] =
+            rec::fromQString(QStringLiteral("<p><b>Shopping</b> list number %1</p><p>• milk and <i>bread</i></p>"
+                                            "<p>• call the <u>plumber</u> at 10</p>%2")
+                                 .arg(i)
+                                 .arg(picture));
         r["color_function"] = "todo";
         r["color"] = 0;
         notas.push_back(r);

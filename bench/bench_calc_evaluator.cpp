@@ -7,7 +7,8 @@
 #include <string>
 
 namespace {
-void evaluate(benchmark::State& state, const std::string& expression) {
+void evaluate(benchmark::State& state, const std::string& expression)
+{
     for (auto _ : state) {
         auto result = calc::evaluate(expression);
         benchmark::DoNotOptimize(result);
@@ -15,7 +16,8 @@ void evaluate(benchmark::State& state, const std::string& expression) {
     state.SetLabel(calc::evaluate(expression).value_or("Error").substr(0, 24));
 }
 
-std::string nines(std::size_t digits) {
+std::string nines(std::size_t digits)
+{
     return std::string(digits, '9');
 }
 

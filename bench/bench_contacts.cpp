@@ -15,7 +15,8 @@
 namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
 
-ContactList sampleContacts(int count) {
+ContactList sampleContacts(int count)
+{
     QByteArray csv = "Name,Email,Phone,Company,Title,Tags\r\n";
     for (int i = 0; i < count; ++i)
         csv += QStringLiteral("Person %1,person%1@mail.test,+34 600 %1,Company %2,Engineer,\"work,team%2\"\r\n")
@@ -29,7 +30,9 @@ ContactList sampleContacts(int count) {
 class BenchBoard : public QWidget, public BoardInterface {
 public:
     explicit BenchBoard(const QString& folder)
-        : paths_(folder, folder) {}
+        : paths_(folder, folder)
+    {
+    }
     QWidget* boardWidget() override { return this; }
     const AppPaths& paths() const override { return paths_; }
     void guardar_notas() override {}
@@ -48,7 +51,8 @@ private:
     AppPaths paths_;
 };
 
-void BM_ImportCsv(benchmark::State& state) {
+void BM_ImportCsv(benchmark::State& state)
+{
     const int count = int(state.range(0));
     const QByteArray csv = contactexchange::exportCsv(sampleContacts(count));
     for (auto _ : state)
@@ -57,7 +61,8 @@ void BM_ImportCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportCsv)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_FilterAndSearch(benchmark::State& state) {
+void BM_FilterAndSearch(benchmark::State& state)
+{
     const ContactList contacts = sampleContacts(int(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(contactfilter::apply(contacts, QStringLiteral("recent"), QString()));
@@ -66,7 +71,8 @@ void BM_FilterAndSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterAndSearch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_RebuildList(benchmark::State& state) {
+void BM_RebuildList(benchmark::State& state)
+{
     QTemporaryDir dir;
     const QByteArray file = [&] {
         QByteArray bytes = "[";
@@ -91,7 +97,8 @@ void BM_RebuildList(benchmark::State& state) {
 BENCHMARK(BM_RebuildList)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -30,19 +30,22 @@ struct Board {
     QTemporaryDir dir;
     std::unique_ptr<VentanaTransparente> window;
 
-    Board() {
+    Board()
+    {
         window = std::make_unique<VentanaTransparente>(AppPaths(dir.path(), dir.path()));
         runFor(1500);
     }
 
-    static void runFor(int ms) {
+    static void runFor(int ms)
+    {
         QEventLoop loop;
         QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
 };
 
-Record clockRecord(int cities) {
+Record clockRecord(int cities)
+{
     Record names = Record::array();
     for (const QString& name : worldcities::names().mid(0, cities))
         names.push_back(rec::fromQString(name));
@@ -58,7 +61,8 @@ Record clockRecord(int cities) {
     return r;
 }
 
-double processCpuSeconds() {
+double processCpuSeconds()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -66,7 +70,8 @@ double processCpuSeconds() {
 }
 
 // The rows and the local label rebuilt for the current instant.
-void BM_WorldClockRefresh(benchmark::State& state) {
+void BM_WorldClockRefresh(benchmark::State& state)
+{
     Board board;
     WorldClockWidget clock(board.window.get(), clockRecord(static_cast<int>(state.range(0))));
     clock.updateTimer()->stop();
@@ -76,7 +81,8 @@ void BM_WorldClockRefresh(benchmark::State& state) {
 BENCHMARK(BM_WorldClockRefresh)->ArgName("cities")->Arg(3)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 // A refresh and the repaint of what it changed (the label and the list), as every second.
-void BM_WorldClockRefreshAndPaint(benchmark::State& state) {
+void BM_WorldClockRefreshAndPaint(benchmark::State& state)
+{
     Board board;
     auto* clock = new WorldClockWidget(board.window.get(), clockRecord(static_cast<int>(state.range(0))));
     board.window->notas.append(clock);
@@ -92,7 +98,8 @@ BENCHMARK(BM_WorldClockRefreshAndPaint)->ArgName("cities")->Arg(3)->Arg(15)->Uni
 
 // The board left alone: its CPU use and how often its event loop wakes up. A board without a clock has no
 // repeating timer of its own, so it should not wake at all.
-void BM_BoardIdle(benchmark::State& state) {
+void BM_BoardIdle(benchmark::State& state)
+{
     const int seconds =
         qEnvironmentVariableIsSet("VELMORA_IDLE_SECONDS") ? qEnvironmentVariableIntValue("VELMORA_IDLE_SECONDS") : 10;
     Board board;
@@ -135,7 +142,8 @@ BENCHMARK(BM_BoardIdle)
     ->Unit(benchmark::kSecond);
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

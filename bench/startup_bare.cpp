@@ -3,21 +3,24 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
-#include <QWidget>
 
 namespace {
 class FirstPaint : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override { {
+    void paintEvent(QPaintEvent*) override
+    {
+        {
             // Wall-clock time of the first paint, for the script to subtract the process's start from.
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first-paint %lld\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
             std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        } }
+        }
+    }
 };
 } // namespace
 

@@ -19,8 +19,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            {
+        if (event->type() == QEvent::Paint) {
             // Wall-clock time of the first paint, for the script to subtract the process's start from.
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             std::printf("first-paint %lld\n",

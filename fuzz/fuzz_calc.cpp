@@ -11,14 +11,16 @@
 namespace {
 const char* const kKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", "+", "-", "*", "/", "=", "C", "CE"};
 
-void pressKeys(const std::uint8_t* data, std::size_t size) {
+void pressKeys(const std::uint8_t* data, std::size_t size)
+{
     CalculatorEngine engine;
     for (std::size_t i = 0; i < size; ++i)
         engine.on_button_click(kKeys[data[i] % (sizeof kKeys / sizeof kKeys[0])]);
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size > 0 && data[0] == 0x01) {
         pressKeys(data + 1, size - 1);
         return 0;

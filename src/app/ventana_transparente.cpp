@@ -246,8 +246,7 @@ void VentanaTransparente::agregar_widget(const QString& type)
     record["title"] = rec::fromQString(kind->defaultTitle);
     record["color"] = 0;
     record["type"] = rec::fromQString(type);
-    if (type == QLatin1String("interview") || type == QLatin1String("chatgpt") ||
-        type == QLatin1String("flashcards"))
+    if (type == QLatin1String("interview") || type == QLatin1String("chatgpt") || type == QLatin1String("flashcards"))
         logLine(QStringLiteral("🔨 Creating %1 widget...").arg(type));
     try {
         BoardItem* item = kind->create(this, record);

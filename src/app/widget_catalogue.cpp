@@ -19,8 +19,7 @@
 namespace catalogue {
 
 namespace {
-template <typename T>
-Factory make()
+template <typename T> Factory make()
 {
     return [](BoardInterface* board, const Record& record) -> BoardItem* { return new T(board, record); };
 }

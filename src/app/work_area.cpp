@@ -33,8 +33,8 @@ QString cornerAt(const QRect& a, const QPoint& p, int reach)
     const struct {
         const char* name;
         QPoint corner;
-    } corners[] = {{"izq-arr", a.topLeft()}, {"der-arr", a.topRight()}, {"izq-aba", a.bottomLeft()},
-                   {"der-aba", a.bottomRight()}};
+    } corners[] = {
+        {"izq-arr", a.topLeft()}, {"der-arr", a.topRight()}, {"izq-aba", a.bottomLeft()}, {"der-aba", a.bottomRight()}};
     for (const auto& c : corners) {
         if ((p - c.corner).manhattanLength() <= reach)
             return QString::fromLatin1(c.name);

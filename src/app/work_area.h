@@ -9,8 +9,8 @@
 // and how a resize keeps it centred. No widget code.
 namespace workarea {
 
-constexpr int kEdgeZone = 12;     // half-width of the band that grabs an edge
-constexpr int kCornerReach = 10;  // Manhattan reach of a corner handle, and the corner dots' diameter
+constexpr int kEdgeZone = 12;    // half-width of the band that grabs an edge
+constexpr int kCornerReach = 10; // Manhattan reach of a corner handle, and the corner dots' diameter
 
 // `fraction` of the available size, truncated, centred in it (55 % at first, 80 % for a reset).
 QRect centred(const QSize& available, double fraction);

@@ -41,7 +41,13 @@ QString stringOr(const Record& record, const char* key, const QString& fallback)
 std::optional<bool> optionalBool(const Record& record, const char* key);
 bool boolOr(const Record& record, const char* key, bool fallback);
 
-inline QString toQString(const std::string& utf8) { return QString::fromStdString(utf8); }
-inline std::string fromQString(const QString& text) { return text.toStdString(); }
+inline QString toQString(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+inline std::string fromQString(const QString& text)
+{
+    return text.toStdString();
+}
 
 } // namespace rec

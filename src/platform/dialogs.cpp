@@ -43,14 +43,12 @@ bool QtDialogs::question(QWidget* parent, const QString& title, const QString& t
            QMessageBox::Yes;
 }
 
-QString QtDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter)
+QString QtDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString QtDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                   const QString& filter)
+QString QtDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
@@ -71,8 +69,8 @@ std::optional<QString> QtDialogs::getMultiLineText(QWidget* parent, const QStrin
     return ok ? std::optional<QString>(value) : std::nullopt;
 }
 
-std::optional<int> QtDialogs::getInt(QWidget* parent, const QString& title, const QString& label, int value,
-                                     int min, int max, int step)
+std::optional<int> QtDialogs::getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
+                                     int max, int step)
 {
     bool ok = false;
     const int result = QInputDialog::getInt(parent, title, label, value, min, max, step, &ok);

@@ -31,8 +31,8 @@ public:
                                            const QString& text) = 0;
     virtual std::optional<QString> getMultiLineText(QWidget* parent, const QString& title, const QString& label,
                                                     const QString& text) = 0;
-    virtual std::optional<int> getInt(QWidget* parent, const QString& title, const QString& label, int value,
-                                      int min, int max, int step) = 0;
+    virtual std::optional<int> getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
+                                      int max, int step) = 0;
     virtual std::optional<QString> getItem(QWidget* parent, const QString& title, const QString& label,
                                            const QStringList& items, int current) = 0;
 
@@ -61,8 +61,8 @@ public:
                                    const QString& text) override;
     std::optional<QString> getMultiLineText(QWidget* parent, const QString& title, const QString& label,
                                             const QString& text) override;
-    std::optional<int> getInt(QWidget* parent, const QString& title, const QString& label, int value, int min,
-                              int max, int step) override;
+    std::optional<int> getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
+                              int step) override;
     std::optional<QString> getItem(QWidget* parent, const QString& title, const QString& label,
                                    const QStringList& items, int current) override;
     int exec(QDialog& dialog) override;

@@ -7,15 +7,18 @@ namespace {
 UrlOpener* g_override = nullptr;
 }
 
-UrlOpener& UrlOpener::current() {
+UrlOpener& UrlOpener::current()
+{
     static DesktopUrlOpener desktop;
     return g_override ? *g_override : desktop;
 }
 
-void UrlOpener::setCurrent(UrlOpener* opener) {
+void UrlOpener::setCurrent(UrlOpener* opener)
+{
     g_override = opener;
 }
 
-bool DesktopUrlOpener::openUrl(const QUrl& url) {
+bool DesktopUrlOpener::openUrl(const QUrl& url)
+{
     return QDesktopServices::openUrl(url);
 }

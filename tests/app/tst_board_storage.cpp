@@ -215,12 +215,11 @@ void TestBoardStorage::badRecordsFallBackOrAreSkipped_data()
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<int>("loaded");
     QTest::newRow("string x is skipped") << QByteArray(R"({"x": "1", "y": 2, "w": 3, "h": 4})") << 0;
-    QTest::newRow("x beyond the integer range is skipped") << QByteArray(R"({"x": 1e40, "y": 2, "w": 3, "h": 4})")
-                                                            << 0;
+    QTest::newRow("x beyond the integer range is skipped") << QByteArray(R"({"x": 1e40, "y": 2, "w": 3, "h": 4})") << 0;
     QTest::newRow("number as title is skipped") << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "title": 9})") << 0;
     QTest::newRow("record that is not an object is skipped") << QByteArray("42") << 0;
-    QTest::newRow("type of the wrong kind is a note") << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "type": 5})")
-                                                      << 1;
+    QTest::newRow("type of the wrong kind is a note")
+        << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "type": 5})") << 1;
     QTest::newRow("good record") << noteJson(3) << 1;
 }
 

@@ -192,8 +192,8 @@ void TestBoardWindow::notificationsReuseOneLabel()
 
     board.show_message(QStringLiteral("bottom"));
     const auto labels = board.findChildren<QLabel*>();
-    const auto it = std::find_if(labels.begin(), labels.end(),
-                                 [](QLabel* l) { return l->text() == QLatin1String("bottom"); });
+    const auto it =
+        std::find_if(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == QLatin1String("bottom"); });
     QVERIFY(it != labels.end());
     QCOMPARE((*it)->geometry().bottom(), board.height() - 11);
 }

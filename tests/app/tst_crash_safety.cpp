@@ -54,7 +54,8 @@ void TestCrashSafety::killedWhileSavingLeavesAWholeBoard()
             try {
                 doc = jsonfile::readFile(path);
             } catch (const std::exception& e) {
-                QFAIL(qPrintable(QStringLiteral("%1 does not parse after a kill: %2").arg(path, QString::fromUtf8(e.what()))));
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 does not parse after a kill: %2").arg(path, QString::fromUtf8(e.what()))));
             }
             QCOMPARE(doc["notas"].size(), size_t(20));
             QVERIFY2(generationOf(doc) > 0, qPrintable(path));

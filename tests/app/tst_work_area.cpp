@@ -55,8 +55,8 @@ void TestWorkArea::resize_data()
     QTest::addColumn<QRect>("expected");
     QTest::newRow("left edge to 300 re-centres both edges")
         << "izq" << QPoint(300, 400) << QRect(QPoint(313, 197), QPoint(1128, 677));
-    QTest::newRow("corner moves two edges") << "der-aba" << QPoint(1135, 697)
-                                            << QRect(QPoint(315, 187), QPoint(1126, 687));
+    QTest::newRow("corner moves two edges")
+        << "der-aba" << QPoint(1135, 697) << QRect(QPoint(315, 187), QPoint(1126, 687));
     QTest::newRow("right edge dragged past the left is normalised")
         << "der" << QPoint(200, 400) << QRect(QPoint(659, 197), QPoint(781, 677));
 }

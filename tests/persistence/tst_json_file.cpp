@@ -68,7 +68,8 @@ void TestJsonFile::writesNonAsciiRawWithIndent()
 
 void TestJsonFile::keepsKeyOrder()
 {
-    const Record doc = boardfile::buildDocument(Record::array(), {QRect(1, 2, 3, 4), 9, 5, QStringLiteral("top"), true});
+    const Record doc =
+        boardfile::buildDocument(Record::array(), {QRect(1, 2, 3, 4), 9, 5, QStringLiteral("top"), true});
     QStringList keys;
     for (auto it = doc.begin(); it != doc.end(); ++it)
         keys << QString::fromStdString(it.key());

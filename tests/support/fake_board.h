@@ -35,8 +35,7 @@ public:
     void reiniciar_template_desde_menu() override { ++restartRequests; }
 
     // Adds an item to `notas` as the loader does.
-    template <typename T>
-    T* adopt(T* item)
+    template <typename T> T* adopt(T* item)
     {
         notas.append(item);
         return item;

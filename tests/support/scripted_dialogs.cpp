@@ -77,8 +77,7 @@ QString ScriptedDialogs::getSaveFileName(QWidget*, const QString& caption, const
     return saveFileNames.isEmpty() ? QString() : saveFileNames.takeFirst();
 }
 
-std::optional<QString> ScriptedDialogs::getText(QWidget*, const QString& title, const QString& label,
-                                                const QString&)
+std::optional<QString> ScriptedDialogs::getText(QWidget*, const QString& title, const QString& label, const QString&)
 {
     shown.append({QStringLiteral("text"), title, label});
     return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
@@ -91,8 +90,7 @@ std::optional<QString> ScriptedDialogs::getMultiLineText(QWidget*, const QString
     return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
 }
 
-std::optional<int> ScriptedDialogs::getInt(QWidget*, const QString& title, const QString& label, int, int, int,
-                                           int)
+std::optional<int> ScriptedDialogs::getInt(QWidget*, const QString& title, const QString& label, int, int, int, int)
 {
     shown.append({QStringLiteral("int"), title, label});
     return intAnswers.isEmpty() ? std::nullopt : intAnswers.takeFirst();

@@ -12,9 +12,12 @@ ChatCompletionWorker::ChatCompletionWorker(const QString& apiKey, QObject* paren
     : QThread(parent)
     , api_key(apiKey)
     , base_url(appsettings::openAiBaseUrl())
-    , timeout_ms(chatservice::kDefaultTimeoutMs) {}
+    , timeout_ms(chatservice::kDefaultTimeoutMs)
+{
+}
 
-ChatCompletionWorker::~ChatCompletionWorker() {
+ChatCompletionWorker::~ChatCompletionWorker()
+{
     // A QThread must not be destroyed while it runs; stopping aborts the request, so this wait is short.
     if (isRunning()) {
         stop();
@@ -22,13 +25,15 @@ ChatCompletionWorker::~ChatCompletionWorker() {
     }
 }
 
-void ChatCompletionWorker::stop() {
+void ChatCompletionWorker::stop()
+{
     requestInterruption();
     // Ends the event loop of run(), or makes it return at once when it has not started yet.
     quit();
 }
 
-void ChatCompletionWorker::release(ChatCompletionWorker* worker, int waitMs) {
+void ChatCompletionWorker::release(ChatCompletionWorker* worker, int waitMs)
+{
     if (!worker)
         return;
     worker->setParent(nullptr);
@@ -45,7 +50,8 @@ void ChatCompletionWorker::release(ChatCompletionWorker* worker, int waitMs) {
     delete worker;
 }
 
-std::optional<QString> ChatCompletionWorker::requestCompletion(const QByteArray& body) {
+std::optional<QString> ChatCompletionWorker::requestCompletion(const QByteArray& body)
+{
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(base_url + QStringLiteral("/chat/completions")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

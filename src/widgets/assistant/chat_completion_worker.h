@@ -46,7 +46,8 @@ private:
     int timeout_ms;
 };
 
-template <typename Steps> void ChatCompletionWorker::guarded(Steps steps) {
+template <typename Steps> void ChatCompletionWorker::guarded(Steps steps)
+{
     try {
         steps();
     } catch (const std::exception& e) {

@@ -2,7 +2,8 @@
 
 namespace chathistory {
 
-Record defaultHistory() {
+Record defaultHistory()
+{
     Record history = Record::array();
     Record system = Record::object();
     system["role"] = "system";
@@ -11,7 +12,8 @@ Record defaultHistory() {
     return history;
 }
 
-std::optional<Record> restore(const Record& widgetRecord) {
+std::optional<Record> restore(const Record& widgetRecord)
+{
     if (widgetRecord.is_object() && widgetRecord.contains("conversation_history")) {
         const Record& stored = widgetRecord["conversation_history"];
         if (stored.is_array() && !stored.empty())
@@ -20,7 +22,8 @@ std::optional<Record> restore(const Record& widgetRecord) {
     return std::nullopt;
 }
 
-Record cleared(const Record& history) {
+Record cleared(const Record& history)
+{
     if (!history.is_array() || history.empty())
         return defaultHistory();
     Record kept = Record::array();
@@ -28,12 +31,14 @@ Record cleared(const Record& history) {
     return kept;
 }
 
-bool isSendable(const Record& entry) {
+bool isSendable(const Record& entry)
+{
     return entry.is_object() && entry.contains("role") && entry["role"].is_string() && entry.contains("content") &&
            !entry["content"].is_null();
 }
 
-std::optional<Bubble> bubbleOf(const Record& entry) {
+std::optional<Bubble> bubbleOf(const Record& entry)
+{
     if (!entry.is_object() || !entry.contains("content") || !entry["content"].is_string())
         return std::nullopt;
     const QString role = rec::stringOr(entry, "role", QString());
@@ -42,7 +47,8 @@ std::optional<Bubble> bubbleOf(const Record& entry) {
     return Bubble{role == QLatin1String("user"), rec::toQString(entry["content"].get<std::string>())};
 }
 
-QString exportText(const Record& history) {
+QString exportText(const Record& history)
+{
     QString text =
         QStringLiteral("ChatAI Conversation Export\n") + QString(30, QLatin1Char('=')) + QStringLiteral("\n\n");
     if (!history.is_array())

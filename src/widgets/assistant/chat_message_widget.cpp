@@ -11,7 +11,8 @@
 ChatMessageWidget::ChatMessageWidget(const QString& message, bool is_user, QWidget* parent)
     : QWidget(parent)
     , message_(message)
-    , is_user_(is_user) {
+    , is_user_(is_user)
+{
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
 
@@ -49,7 +50,8 @@ ChatMessageWidget::ChatMessageWidget(const QString& message, bool is_user, QWidg
     }
 }
 
-void ChatMessageWidget::openLink(const QString& link) {
+void ChatMessageWidget::openLink(const QString& link)
+{
     const QUrl url(link);
     if (messageformat::isOpenableLink(url))
         QDesktopServices::openUrl(url);

@@ -7,13 +7,15 @@
 namespace chatservice {
 
 namespace {
-QByteArray compact(const Record& document) {
+QByteArray compact(const Record& document)
+{
     const std::string text = document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The service's own explanation in an error answer ({"error": {"message": ...}}), when it gives one.
-QString serviceMessage(const QByteArray& body) {
+QString serviceMessage(const QByteArray& body)
+{
     try {
         const Record document = jsonfile::parse(body);
         if (document.is_object() && document.contains("error")) {
@@ -28,7 +30,8 @@ QString serviceMessage(const QByteArray& body) {
     return QString();
 }
 
-QString statusDetail(const Exchange& exchange) {
+QString statusDetail(const Exchange& exchange)
+{
     QString detail = QStringLiteral("HTTP %1").arg(exchange.status);
     const QString explanation = serviceMessage(exchange.body);
     if (!explanation.isEmpty())
@@ -38,23 +41,27 @@ QString statusDetail(const Exchange& exchange) {
     return detail;
 }
 
-Outcome failure(const QString& text) {
+Outcome failure(const QString& text)
+{
     return Outcome{std::nullopt, text};
 }
 } // namespace
 
-bool isUsableApiKey(const QString& key) {
+bool isUsableApiKey(const QString& key)
+{
     return key.startsWith(QLatin1String("sk-"));
 }
 
-Record message(const QString& role, const QString& content) {
+Record message(const QString& role, const QString& content)
+{
     Record m = Record::object();
     m["role"] = rec::fromQString(role);
     m["content"] = rec::fromQString(content);
     return m;
 }
 
-QByteArray requestBody(const Record& messages, int maxTokens) {
+QByteArray requestBody(const Record& messages, int maxTokens)
+{
     Record body = Record::object();
     body["model"] = rec::fromQString(kModel);
     body["messages"] = messages;
@@ -63,14 +70,16 @@ QByteArray requestBody(const Record& messages, int maxTokens) {
     return compact(body);
 }
 
-QByteArray questionRequestBody(const QString& jobDescription) {
+QByteArray questionRequestBody(const QString& jobDescription)
+{
     Record messages = Record::array();
     messages.push_back(message(QStringLiteral("system"), kQuestionSystemPrompt));
     messages.push_back(message(QStringLiteral("user"), interview::create_prompt(jobDescription)));
     return requestBody(messages, kQuestionMaxTokens);
 }
 
-QByteArray chatRequestBody(const Record& history, const QString& userMessage) {
+QByteArray chatRequestBody(const Record& history, const QString& userMessage)
+{
     Record messages = Record::array();
     if (history.is_array()) {
         for (const Record& entry : history) {
@@ -82,7 +91,8 @@ QByteArray chatRequestBody(const Record& history, const QString& userMessage) {
     return requestBody(messages, kChatMaxTokens);
 }
 
-Outcome interpret(const Exchange& exchange) {
+Outcome interpret(const Exchange& exchange)
+{
     if (exchange.status == 401)
         return failure(kAuthenticationError);
     if (exchange.status == 429)

@@ -6,9 +6,12 @@ ChatGPTQueryWorker::ChatGPTQueryWorker(const QString& apiKey, const QString& use
                                        const Record& conversationHistory, QObject* parent)
     : ChatCompletionWorker(apiKey, parent)
     , user_message(userMessage)
-    , conversation_history(conversationHistory) {}
+    , conversation_history(conversationHistory)
+{
+}
 
-void ChatGPTQueryWorker::run() {
+void ChatGPTQueryWorker::run()
+{
     guarded([this] {
         Q_EMIT progress(QStringLiteral("Thinking..."));
         const auto content = requestCompletion(chatservice::chatRequestBody(conversation_history, user_message));

@@ -37,7 +37,8 @@ const QString kAssistantRule =
 
 ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
     : LargeWidget(board, data, LargeFrameSpec::chat())
-    , conversation_history(chathistory::defaultHistory()) {
+    , conversation_history(chathistory::defaultHistory())
+{
     setGeometry(kDefaultGeometry);
     build_ui();
     cambiar_color();
@@ -61,11 +62,13 @@ ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
     QTimer::singleShot(100, message_input, [this] { message_input->setFocus(); });
 }
 
-ChatGPTWidget::~ChatGPTWidget() {
+ChatGPTWidget::~ChatGPTWidget()
+{
     ChatCompletionWorker::release(chat_worker, kStopWaitMs);
 }
 
-void ChatGPTWidget::build_ui() {
+void ChatGPTWidget::build_ui()
+{
     auto* column = new QVBoxLayout(fondo);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -173,13 +176,15 @@ void ChatGPTWidget::build_ui() {
     _add_welcome_message();
 }
 
-Record ChatGPTWidget::to_dict() const {
+Record ChatGPTWidget::to_dict() const
+{
     Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
     r["conversation_history"] = conversation_history;
     return r;
 }
 
-QList<ChatMessageWidget*> ChatGPTWidget::bubbles() const {
+QList<ChatMessageWidget*> ChatGPTWidget::bubbles() const
+{
     QList<ChatMessageWidget*> found;
     for (int i = 0; i < chat_layout->count(); ++i) {
         if (auto* bubble = qobject_cast<ChatMessageWidget*>(chat_layout->itemAt(i)->widget()))
@@ -188,15 +193,18 @@ QList<ChatMessageWidget*> ChatGPTWidget::bubbles() const {
     return found;
 }
 
-QString ChatGPTWidget::temporaryMessage() const {
+QString ChatGPTWidget::temporaryMessage() const
+{
     return last_message && last_message->isVisible() ? last_message->text() : QString();
 }
 
-void ChatGPTWidget::_add_welcome_message() {
+void ChatGPTWidget::_add_welcome_message()
+{
     _add_message(kWelcome, false);
 }
 
-void ChatGPTWidget::_add_message(const QString& message, bool is_user) {
+void ChatGPTWidget::_add_message(const QString& message, bool is_user)
+{
     auto* bubble = new ChatMessageWidget(message, is_user);
     bubble->setStyleSheet(is_user ? kUserRule : kAssistantRule);
     chat_layout->insertWidget(chat_layout->count() - 1, bubble);
@@ -205,7 +213,8 @@ void ChatGPTWidget::_add_message(const QString& message, bool is_user) {
     });
 }
 
-void ChatGPTWidget::_clear_bubbles() {
+void ChatGPTWidget::_clear_bubbles()
+{
     while (QLayoutItem* item = chat_layout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();
@@ -214,7 +223,8 @@ void ChatGPTWidget::_clear_bubbles() {
     chat_layout->addStretch();
 }
 
-void ChatGPTWidget::_load_conversation_history() {
+void ChatGPTWidget::_load_conversation_history()
+{
     _clear_bubbles();
     for (const Record& entry : conversation_history) {
         if (const auto bubble = chathistory::bubbleOf(entry))
@@ -222,7 +232,8 @@ void ChatGPTWidget::_load_conversation_history() {
     }
 }
 
-void ChatGPTWidget::_show_temporary_message(const QString& text) {
+void ChatGPTWidget::_show_temporary_message(const QString& text)
+{
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -239,7 +250,8 @@ void ChatGPTWidget::_show_temporary_message(const QString& text) {
     });
 }
 
-bool ChatGPTWidget::eventFilter(QObject* watched, QEvent* event) {
+bool ChatGPTWidget::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched != message_input || event->type() != QEvent::KeyPress)
         return LargeWidget::eventFilter(watched, event);
     try {
@@ -260,7 +272,8 @@ bool ChatGPTWidget::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ChatGPTWidget::send_message() {
+void ChatGPTWidget::send_message()
+{
     const QString message = message_input->toPlainText().trimmed();
     if (message.isEmpty()) {
         _show_temporary_message(QStringLiteral("Please enter a message"));
@@ -305,7 +318,8 @@ void ChatGPTWidget::send_message() {
     }
 }
 
-void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply) {
+void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply)
+{
     try {
         _add_message(reply, false);
         conversation_history.push_back(chatservice::message(QStringLiteral("user"), worker->user_message));
@@ -318,12 +332,14 @@ void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply
         board()->guardar_notas();
 }
 
-void ChatGPTWidget::on_error(const QString& text) {
+void ChatGPTWidget::on_error(const QString& text)
+{
     _add_message(QStringLiteral("Error: %1").arg(text), false);
     _reset_ui_after_chat();
 }
 
-void ChatGPTWidget::_reset_ui_after_chat() {
+void ChatGPTWidget::_reset_ui_after_chat()
+{
     send_btn->setEnabled(true);
     message_input->setEnabled(true);
     progress_bar->hide();
@@ -331,7 +347,8 @@ void ChatGPTWidget::_reset_ui_after_chat() {
     message_input->setFocus();
 }
 
-void ChatGPTWidget::clear_chat() {
+void ChatGPTWidget::clear_chat()
+{
     if (!Dialogs::current().question(this, QStringLiteral("Clear Chat"),
                                      QStringLiteral("Are you sure you want to clear the entire conversation?")))
         return;
@@ -342,7 +359,8 @@ void ChatGPTWidget::clear_chat() {
         board()->guardar_notas();
 }
 
-void ChatGPTWidget::export_chat() {
+void ChatGPTWidget::export_chat()
+{
     const QString text = chathistory::exportText(conversation_history);
     const QString path = Dialogs::current().getSaveFileName(this, QStringLiteral("Export Chat"),
                                                             QStringLiteral("chatgpt_conversation.txt"),
@@ -356,7 +374,8 @@ void ChatGPTWidget::export_chat() {
         _show_temporary_message(QStringLiteral("❌ Error exporting chat: %1").arg(failure));
 }
 
-void ChatGPTWidget::mostrar_menu() {
+void ChatGPTWidget::mostrar_menu()
+{
     QMenu menu(this);
     QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
@@ -367,7 +386,8 @@ void ChatGPTWidget::mostrar_menu() {
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
 }
 
-void ChatGPTWidget::seleccionar_color(int idx) {
+void ChatGPTWidget::seleccionar_color(int idx)
+{
     if (idx < 0 || idx >= colores.size())
         return;
     color_index = idx;
@@ -378,11 +398,13 @@ void ChatGPTWidget::seleccionar_color(int idx) {
     _show_temporary_message(QStringLiteral("✅ Color changed!"));
 }
 
-void ChatGPTWidget::cerrar_permanentemente() {
+void ChatGPTWidget::cerrar_permanentemente()
+{
     cerrar_animado();
 }
 
-void ChatGPTWidget::_eliminar_permanentemente() {
+void ChatGPTWidget::_eliminar_permanentemente()
+{
     // The answer of a request still running is not wanted any more: forgetting the worker drops it.
     ChatGPTQueryWorker* running = chat_worker;
     chat_worker = nullptr;

@@ -5,13 +5,17 @@
 
 ChatGPTWorker::ChatGPTWorker(const QString& apiKey, const QString& jobDescription, QObject* parent)
     : ChatCompletionWorker(apiKey, parent)
-    , job_description(jobDescription) {}
+    , job_description(jobDescription)
+{
+}
 
-QStringList ChatGPTWorker::_generate_fallback_questions() const {
+QStringList ChatGPTWorker::_generate_fallback_questions() const
+{
     return interview::fallback_questions(job_description);
 }
 
-void ChatGPTWorker::run() {
+void ChatGPTWorker::run()
+{
     guarded([this] {
         Q_EMIT progress(QStringLiteral("Connecting to ChatAI..."));
         const QByteArray body = chatservice::questionRequestBody(job_description);

@@ -51,7 +51,8 @@ const char* const kMidLevelQuestions[] = {
 };
 
 // The number a line starts with when a full stop follows it directly, or 0.
-int leadingNumber(const QString& line) {
+int leadingNumber(const QString& line)
+{
     int digits = 0;
     while (digits < line.size() && line.at(digits) >= QLatin1Char('0') && line.at(digits) <= QLatin1Char('9'))
         ++digits;
@@ -62,11 +63,13 @@ int leadingNumber(const QString& line) {
     return ok ? number : 0;
 }
 
-bool isStrippable(QChar c) {
+bool isStrippable(QChar c)
+{
     return c == QLatin1Char('"') || c == QLatin1Char('-') || c == QLatin1Char(' ');
 }
 
-QString stripQuotesAndHyphens(const QString& text) {
+QString stripQuotesAndHyphens(const QString& text)
+{
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isStrippable(text.at(begin)))
@@ -77,12 +80,14 @@ QString stripQuotesAndHyphens(const QString& text) {
 }
 
 // Length in characters, so a question is not shortened or lengthened by how its text is encoded.
-qsizetype characterCount(const QString& text) {
+qsizetype characterCount(const QString& text)
+{
     return text.toUcs4().size();
 }
 } // namespace
 
-QString create_prompt(const QString& jobDescription) {
+QString create_prompt(const QString& jobDescription)
+{
     const QStringList lines = {
         QString(),
         kIndent + QLatin1String("ANALYZE this job description and generate EXACTLY 15 interview questions:"),
@@ -109,7 +114,8 @@ QString create_prompt(const QString& jobDescription) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList numberedQuestions(const QString& reply) {
+QStringList numberedQuestions(const QString& reply)
+{
     QStringList questions;
     const QStringList lines = reply.split(QLatin1Char('\n'));
     for (const QString& raw : lines) {
@@ -124,14 +130,16 @@ QStringList numberedQuestions(const QString& reply) {
     return questions;
 }
 
-QStringList parse_response(const QString& reply, const QString& jobDescription) {
+QStringList parse_response(const QString& reply, const QString& jobDescription)
+{
     const QStringList questions = numberedQuestions(reply);
     if (questions.size() < kMinQuestions)
         return fallback_questions(jobDescription);
     return questions.mid(0, kMaxQuestions);
 }
 
-QStringList fallback_questions(const QString& jobDescription) {
+QStringList fallback_questions(const QString& jobDescription)
+{
     const QString description = jobDescription.toLower();
     QStringList questions;
     for (const TechnologyQuestion& entry : kTechnologyQuestions) {
@@ -147,7 +155,8 @@ QStringList fallback_questions(const QString& jobDescription) {
     return questions.mid(0, kMaxQuestions);
 }
 
-Notes notesAfterDelete(const Notes& notes, int index, int remaining) {
+Notes notesAfterDelete(const Notes& notes, int index, int remaining)
+{
     Notes moved;
     for (int p = 0; p < remaining; ++p) {
         const QString from = QString::number(p >= index ? p + 1 : p);

@@ -27,7 +27,8 @@ const QString InterviewWidget::kGenerateText = QStringLiteral("🤖 Generate Que
 namespace {
 constexpr int kStopWaitMs = 500;
 
-QStringList questionsOf(const Record& data) {
+QStringList questionsOf(const Record& data)
+{
     QStringList questions;
     if (!data.is_object() || !data.contains("questions") || !data["questions"].is_array())
         return questions;
@@ -38,7 +39,8 @@ QStringList questionsOf(const Record& data) {
     return questions;
 }
 
-interview::Notes notesOf(const Record& data) {
+interview::Notes notesOf(const Record& data)
+{
     interview::Notes notes;
     if (!data.is_object() || !data.contains("candidate_notes") || !data["candidate_notes"].is_object())
         return notes;
@@ -50,7 +52,8 @@ interview::Notes notesOf(const Record& data) {
 }
 
 // Position keys in numeric order ("2" before "10"), any other key after them.
-QStringList orderedKeys(const interview::Notes& notes) {
+QStringList orderedKeys(const interview::Notes& notes)
+{
     QStringList keys = notes.keys();
     std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
         bool aNumber = false;
@@ -66,7 +69,8 @@ QStringList orderedKeys(const interview::Notes& notes) {
 } // namespace
 
 InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
-    : LargeWidget(board, data, LargeFrameSpec::interview()) {
+    : LargeWidget(board, data, LargeFrameSpec::interview())
+{
     setGeometry(kDefaultGeometry);
     job_description = rec::stringOr(data, "job_description", QString());
     interview_questions = questionsOf(data);
@@ -92,17 +96,20 @@ InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
     activateWindow();
 }
 
-InterviewWidget::~InterviewWidget() {
+InterviewWidget::~InterviewWidget()
+{
     // Nobody is left to take the questions, so the request ends here instead of running on.
     ChatCompletionWorker::release(chatgpt_worker, kStopWaitMs);
 }
 
-void InterviewWidget::save() {
+void InterviewWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }
 
-void InterviewWidget::build_ui() {
+void InterviewWidget::build_ui()
+{
     auto* column = new QVBoxLayout(fondo);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(8);
@@ -197,7 +204,8 @@ void InterviewWidget::build_ui() {
     column->addLayout(buttons);
 }
 
-Record InterviewWidget::to_dict() const {
+Record InterviewWidget::to_dict() const
+{
     Record r = baseRecord(QStringLiteral("interview"), title_edit->text());
     r["job_description"] = rec::fromQString(job_description);
     Record questions = Record::array();
@@ -211,7 +219,8 @@ Record InterviewWidget::to_dict() const {
     return r;
 }
 
-QList<QuestionRow*> InterviewWidget::rows() const {
+QList<QuestionRow*> InterviewWidget::rows() const
+{
     QList<QuestionRow*> found;
     for (int i = 0; i < questions_layout->count(); ++i) {
         if (auto* row = qobject_cast<QuestionRow*>(questions_layout->itemAt(i)->widget()))
@@ -220,7 +229,8 @@ QList<QuestionRow*> InterviewWidget::rows() const {
     return found;
 }
 
-QStringList InterviewWidget::visibleMessages() const {
+QStringList InterviewWidget::visibleMessages() const
+{
     QStringList texts;
     for (const QPointer<QLabel>& label : messages) {
         if (label && label->isVisible())
@@ -229,7 +239,8 @@ QStringList InterviewWidget::visibleMessages() const {
     return texts;
 }
 
-void InterviewWidget::generate_questions_with_chatgpt() {
+void InterviewWidget::generate_questions_with_chatgpt()
+{
     const QString description = job_desc_text->toPlainText();
     if (description.trimmed().isEmpty()) {
         show_message(QStringLiteral("❌ Please enter a job description first."));
@@ -267,7 +278,8 @@ void InterviewWidget::generate_questions_with_chatgpt() {
     worker->start();
 }
 
-void InterviewWidget::on_finished(const QStringList& questions) {
+void InterviewWidget::on_finished(const QStringList& questions)
+{
     interview_questions = questions;
     display_questions();
     progress_label->setText(QStringLiteral("✅ Generated %1 questions").arg(questions.size()));
@@ -275,7 +287,8 @@ void InterviewWidget::on_finished(const QStringList& questions) {
     reset_generation_ui();
 }
 
-void InterviewWidget::on_error(const QString& text) {
+void InterviewWidget::on_error(const QString& text)
+{
     progress_label->setText(QStringLiteral("❌ Error in generation"));
     show_message(QStringLiteral("Error: %1").arg(text));
     progress_label->setText(QStringLiteral("Generating fallback questions..."));
@@ -285,14 +298,16 @@ void InterviewWidget::on_error(const QString& text) {
     reset_generation_ui();
 }
 
-void InterviewWidget::reset_generation_ui() {
+void InterviewWidget::reset_generation_ui()
+{
     generate_btn->setEnabled(true);
     generate_btn->setText(kGenerateText);
     progress_bar->hide();
     progress_hide_timer->start();
 }
 
-void InterviewWidget::display_questions() {
+void InterviewWidget::display_questions()
+{
     while (QLayoutItem* item = questions_layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -313,7 +328,8 @@ void InterviewWidget::display_questions() {
     save();
 }
 
-void InterviewWidget::delete_question(int index) {
+void InterviewWidget::delete_question(int index)
+{
     if (index < 0 || index >= interview_questions.size())
         return;
     if (!Dialogs::current().question(this, QStringLiteral("Delete Question"),
@@ -324,7 +340,8 @@ void InterviewWidget::delete_question(int index) {
     display_questions();
 }
 
-void InterviewWidget::add_custom_question() {
+void InterviewWidget::add_custom_question()
+{
     const auto text = Dialogs::current().getText(this, QStringLiteral("Add Custom Question"),
                                                  QStringLiteral("Enter the new question:"), QString());
     if (!text || text->trimmed().isEmpty())
@@ -333,7 +350,8 @@ void InterviewWidget::add_custom_question() {
     display_questions();
 }
 
-void InterviewWidget::clear_questions() {
+void InterviewWidget::clear_questions()
+{
     if (!Dialogs::current().question(this, QStringLiteral("Clear All"),
                                      QStringLiteral("Are you sure you want to delete all questions and notes?")))
         return;
@@ -342,7 +360,8 @@ void InterviewWidget::clear_questions() {
     display_questions();
 }
 
-void InterviewWidget::show_message(const QString& text) {
+void InterviewWidget::show_message(const QString& text)
+{
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
@@ -365,7 +384,8 @@ void InterviewWidget::show_message(const QString& text) {
     });
 }
 
-void InterviewWidget::mostrar_menu() {
+void InterviewWidget::mostrar_menu()
+{
     QMenu menu(this);
     QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
@@ -375,7 +395,8 @@ void InterviewWidget::mostrar_menu() {
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
 }
 
-void InterviewWidget::seleccionar_color(int idx) {
+void InterviewWidget::seleccionar_color(int idx)
+{
     if (idx < 0 || idx >= colores.size())
         return;
     color_index = idx;

@@ -4,7 +4,8 @@
 
 namespace messageformat {
 
-QString toDisplayHtml(const QString& text) {
+QString toDisplayHtml(const QString& text)
+{
     static const QRegularExpression address(QStringLiteral(R"(https?://[^\s<>"']+)"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString html;
@@ -27,7 +28,8 @@ QString toDisplayHtml(const QString& text) {
     return html;
 }
 
-bool isOpenableLink(const QUrl& url) {
+bool isOpenableLink(const QUrl& url)
+{
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

@@ -8,7 +8,8 @@
 
 QuestionRow::QuestionRow(int index, const QString& question, const QString& notes, QWidget* parent)
     : QWidget(parent)
-    , index_(index) {
+    , index_(index)
+{
     setObjectName(QStringLiteral("questionRow"));
     setStyleSheet(QStringLiteral("#questionRow { background: transparent; border: none; }"));
     auto* column = new QVBoxLayout(this);

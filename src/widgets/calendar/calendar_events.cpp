@@ -3,7 +3,8 @@
 #include "widgets/calendar/calendar_rules.h"
 
 namespace {
-std::optional<QStringList> textsOf(const Record& value) {
+std::optional<QStringList> textsOf(const Record& value)
+{
     if (!value.is_array())
         return std::nullopt;
     QStringList texts;
@@ -16,18 +17,24 @@ std::optional<QStringList> textsOf(const Record& value) {
 } // namespace
 
 CalendarEvents::CalendarEvents()
-    : events_(Record::object()) {}
+    : events_(Record::object())
+{
+}
 
 CalendarEvents::CalendarEvents(Record events)
-    : events_(std::move(events)) {}
+    : events_(std::move(events))
+{
+}
 
-CalendarEvents CalendarEvents::fromRecord(const Record& record) {
+CalendarEvents CalendarEvents::fromRecord(const Record& record)
+{
     if (!rec::has(record, "events") || record["events"].is_null())
         return CalendarEvents();
     return CalendarEvents(record["events"]);
 }
 
-QVector<CalendarEvents::Day> CalendarEvents::shownDays() const {
+QVector<CalendarEvents::Day> CalendarEvents::shownDays() const
+{
     QVector<Day> days;
     if (!events_.is_object())
         return days;
@@ -40,7 +47,8 @@ QVector<CalendarEvents::Day> CalendarEvents::shownDays() const {
     return days;
 }
 
-std::optional<QStringList> CalendarEvents::eventsOn(QDate date) const {
+std::optional<QStringList> CalendarEvents::eventsOn(QDate date) const
+{
     if (!events_.is_object())
         return std::nullopt;
     const auto it = events_.find(rec::fromQString(calendarrules::keyOf(date)));

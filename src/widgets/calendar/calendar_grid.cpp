@@ -12,7 +12,8 @@ const QColor CalendarGrid::kHoverBackground(0xf0, 0xf0, 0xf0);
 const QColor CalendarGrid::kSelectedBackground(0x46, 0x82, 0xb4);
 
 CalendarGrid::CalendarGrid(QWidget* parent)
-    : QCalendarWidget(parent) {
+    : QCalendarWidget(parent)
+{
     setGridVisible(true);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Weekends are not red here: every day and weekday name is in the grid's one text colour.
@@ -30,7 +31,8 @@ CalendarGrid::CalendarGrid(QWidget* parent)
     }
 }
 
-void CalendarGrid::paintCell(QPainter* painter, const QRect& rect, QDate date) const {
+void CalendarGrid::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+{
     const bool outside = date.month() != monthShown() || date.year() != yearShown();
     const bool selected = date == selectedDate();
     const QTextCharFormat mark = dateTextFormat(date);
@@ -62,7 +64,8 @@ void CalendarGrid::paintCell(QPainter* painter, const QRect& rect, QDate date) c
     painter->restore();
 }
 
-bool CalendarGrid::eventFilter(QObject* watched, QEvent* event) {
+bool CalendarGrid::eventFilter(QObject* watched, QEvent* event)
+{
     if (view_ && watched == view_->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             hover_ = static_cast<QMouseEvent*>(event)->position().toPoint();

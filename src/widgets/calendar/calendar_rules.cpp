@@ -5,42 +5,50 @@ namespace calendarrules {
 namespace {
 const QString kKeyFormat = QStringLiteral("yyyy-MM-dd");
 
-QString usDate(QDate date) {
+QString usDate(QDate date)
+{
     return date.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
-QString withoutTrailingBreaks(QString text) {
+QString withoutTrailingBreaks(QString text)
+{
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;
 }
 } // namespace
 
-std::optional<QDate> parseKey(const QString& key) {
+std::optional<QDate> parseKey(const QString& key)
+{
     const QDate date = QDate::fromString(key, kKeyFormat);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-QString keyOf(QDate date) {
+QString keyOf(QDate date)
+{
     return date.toString(kKeyFormat);
 }
 
-QDate stepMonth(QDate date, int months) {
+QDate stepMonth(QDate date, int months)
+{
     return date.addMonths(months);
 }
 
-QString monthLabel(QDate date) {
+QString monthLabel(QDate date)
+{
     return date.toString(QStringLiteral("MMMM yyyy"));
 }
 
-QString tooltip(QDate date, const QStringList& events) {
+QString tooltip(QDate date, const QStringList& events)
+{
     QString text = QStringLiteral("📅 Events for %1:\n\n").arg(usDate(date));
     for (int i = 0; i < events.size(); ++i)
         text += QStringLiteral("%1. %2\n").arg(i + 1).arg(events[i]);
     return withoutTrailingBreaks(text);
 }
 
-QString dayMessage(QDate date, const QStringList& events) {
+QString dayMessage(QDate date, const QStringList& events)
+{
     QString text = QStringLiteral("Events for %1:\n\n").arg(usDate(date));
     for (const QString& event : events)
         text += QStringLiteral("• %1\n").arg(event);

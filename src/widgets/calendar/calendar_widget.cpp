@@ -13,7 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-bool isAbsent(const Record& record) {
+bool isAbsent(const Record& record)
+{
     return record.is_null() || (record.is_object() && record.empty());
 }
 
@@ -35,7 +36,8 @@ const QString kGridStyle = QStringLiteral(
 
 CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, record)
-    , events(CalendarEvents::fromRecord(record)) {
+    , events(CalendarEvents::fromRecord(record))
+{
     if (isAbsent(record))
         setGeometry(200, 150, 320, 400);
     else
@@ -50,7 +52,8 @@ CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
     finishConstruction();
 }
 
-void CalendarWidget::buildUi(const QString& title) {
+void CalendarWidget::buildUi(const QString& title)
+{
     // The card is white whatever the saved colour; a colour picked from the menu recolours it until the next
     // start, and the index is kept in the record.
     fondo->setStyleSheet(
@@ -99,13 +102,15 @@ void CalendarWidget::buildUi(const QString& title) {
     layout->addWidget(calendar, 1);
 }
 
-Record CalendarWidget::to_dict() const {
+Record CalendarWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("calendar"), title_edit->text());
     record["events"] = events.toJson();
     return record;
 }
 
-void CalendarWidget::update_display() {
+void CalendarWidget::update_display()
+{
     updateMonthLabel();
     calendar->setDateTextFormat(QDate(), QTextCharFormat());
     for (const CalendarEvents::Day& day : events.shownDays()) {
@@ -118,26 +123,31 @@ void CalendarWidget::update_display() {
     }
 }
 
-void CalendarWidget::updateMonthLabel() {
+void CalendarWidget::updateMonthLabel()
+{
     month_label->setText(calendarrules::monthLabel(QDate(calendar->yearShown(), calendar->monthShown(), 1)));
 }
 
-void CalendarWidget::date_clicked(QDate date) {
+void CalendarWidget::date_clicked(QDate date)
+{
     const std::optional<QStringList> texts = events.eventsOn(date);
     if (!texts)
         return;
     Dialogs::current().information(this, QStringLiteral("Events"), calendarrules::dayMessage(date, *texts));
 }
 
-void CalendarWidget::previous_month() {
+void CalendarWidget::previous_month()
+{
     stepMonth(-1);
 }
 
-void CalendarWidget::next_month() {
+void CalendarWidget::next_month()
+{
     stepMonth(1);
 }
 
-void CalendarWidget::stepMonth(int months) {
+void CalendarWidget::stepMonth(int months)
+{
     const QDate target = calendarrules::stepMonth(calendar->selectedDate(), months);
     if (!target.isValid())
         return;

@@ -2,13 +2,15 @@
 
 namespace contact {
 
-const QStringList& quickTags() {
+const QStringList& quickTags()
+{
     static const QStringList tags = {QStringLiteral("work"),      QStringLiteral("personal"), QStringLiteral("client"),
                                      QStringLiteral("colleague"), QStringLiteral("friend"),   QStringLiteral("family")};
     return tags;
 }
 
-QString text(const Record& contact, const char* key) {
+QString text(const Record& contact, const char* key)
+{
     if (!contact.is_object())
         return QString();
     const auto it = contact.find(key);
@@ -17,19 +19,22 @@ QString text(const Record& contact, const char* key) {
     return rec::toQString(it->get<std::string>());
 }
 
-QString displayName(const Record& contact) {
+QString displayName(const Record& contact)
+{
     const QString name = text(contact, "name");
     return name.isEmpty() ? QStringLiteral("Unnamed") : name;
 }
 
-bool isFavorite(const Record& contact) {
+bool isFavorite(const Record& contact)
+{
     if (!contact.is_object())
         return false;
     const auto it = contact.find("favorite");
     return it != contact.end() && it->is_boolean() && it->get<bool>();
 }
 
-QStringList tags(const Record& contact) {
+QStringList tags(const Record& contact)
+{
     QStringList result;
     if (!contact.is_object())
         return result;
@@ -43,7 +48,8 @@ QStringList tags(const Record& contact) {
     return result;
 }
 
-void applyLoadDefaults(Record& contact) {
+void applyLoadDefaults(Record& contact)
+{
     if (!contact.contains("tags"))
         contact["tags"] = Record::array();
     if (!contact.contains("favorite"))
@@ -54,7 +60,8 @@ void applyLoadDefaults(Record& contact) {
         contact["created"] = "";
 }
 
-QString timestamp(const QDateTime& local) {
+QString timestamp(const QDateTime& local)
+{
     const QString base = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     const int ms = local.time().msec();
     if (ms == 0)
@@ -63,7 +70,8 @@ QString timestamp(const QDateTime& local) {
     return base + QLatin1Char('.') + QStringLiteral("%1").arg(ms * 1000, 6, 10, QLatin1Char('0'));
 }
 
-QString companyLine(const Record& contact) {
+QString companyLine(const Record& contact)
+{
     const QString company = text(contact, "company");
     const QString title = text(contact, "title");
     if (company.isEmpty() && title.isEmpty())

@@ -33,14 +33,16 @@ ContactDialog::ContactDialog(QWidget* parent, const Record& contact, Clock clock
     : QDialog(parent)
     , contact_data(contact.is_object() ? contact : Record::object())
     , is_new(contact_data.empty())
-    , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })) {
+    , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+{
     selected_tags = contact::tags(contact_data);
     selected_tags.removeDuplicates();
     setup_ui();
     validate_form();
 }
 
-void ContactDialog::setup_ui() {
+void ContactDialog::setup_ui()
+{
     setWindowTitle(is_new ? QStringLiteral("📇 Add Contact") : QStringLiteral("📇 Edit Contact"));
     setFixedSize(440, 580);
     setModal(true);
@@ -107,7 +109,8 @@ void ContactDialog::setup_ui() {
     outer->addLayout(buttons);
 }
 
-QWidget* ContactDialog::buildTagSection() {
+QWidget* ContactDialog::buildTagSection()
+{
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -145,11 +148,13 @@ QWidget* ContactDialog::buildTagSection() {
     return section;
 }
 
-void ContactDialog::update_tag_button_style(QPushButton* button, const QString&) {
+void ContactDialog::update_tag_button_style(QPushButton* button, const QString&)
+{
     button->setStyleSheet(contactstyles::dialogTag(button->isChecked()));
 }
 
-void ContactDialog::toggle_tag(const QString& tag) {
+void ContactDialog::toggle_tag(const QString& tag)
+{
     QPushButton* button = tag_buttons.value(tag);
     if (!button)
         return;
@@ -163,11 +168,13 @@ void ContactDialog::toggle_tag(const QString& tag) {
     selected_tags_label->setText(contactform::selectionLine(selected_tags, true));
 }
 
-void ContactDialog::validate_form() {
+void ContactDialog::validate_form()
+{
     save_btn->setEnabled(!inputs.value(QStringLiteral("name"))->text().trimmed().isEmpty());
 }
 
-Record ContactDialog::get_contact_data() const {
+Record ContactDialog::get_contact_data() const
+{
     QMap<QString, QString> fields;
     for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
         fields.insert(it.key(), it.value()->text());

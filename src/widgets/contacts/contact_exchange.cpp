@@ -9,11 +9,13 @@
 namespace contactexchange {
 
 namespace {
-QString cell(const QStringList& row, qsizetype column) {
+QString cell(const QStringList& row, qsizetype column)
+{
     return column >= 0 && column < row.size() ? row.at(column) : QString();
 }
 
-Record stringArray(const QStringList& values) {
+Record stringArray(const QStringList& values)
+{
     Record array = Record::array();
     for (const QString& value : values)
         array.push_back(rec::fromQString(value));
@@ -21,7 +23,8 @@ Record stringArray(const QStringList& values) {
 }
 
 // vCard 3.0 text escaping: backslash, comma and semicolon are escaped, every line break becomes "\n".
-QString vcardText(QString value) {
+QString vcardText(QString value)
+{
     value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     value.replace(QLatin1Char(','), QStringLiteral("\\,"));
     value.replace(QLatin1Char(';'), QStringLiteral("\\;"));
@@ -32,7 +35,8 @@ QString vcardText(QString value) {
 }
 } // namespace
 
-ContactList importCsv(const QByteArray& bytes, const QDateTime& now) {
+ContactList importCsv(const QByteArray& bytes, const QDateTime& now)
+{
     const QList<QStringList> rows = csvformat::parse(bytes);
     ContactList contacts;
     if (rows.isEmpty())
@@ -73,7 +77,8 @@ ContactList importCsv(const QByteArray& bytes, const QDateTime& now) {
     return contacts;
 }
 
-QByteArray exportCsv(const ContactList& contacts) {
+QByteArray exportCsv(const ContactList& contacts)
+{
     QByteArray out = csvformat::formatRow({QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("Phone"),
                                            QStringLiteral("Company"), QStringLiteral("Title"), QStringLiteral("Tags"),
                                            QStringLiteral("Favorite")});
@@ -86,7 +91,8 @@ QByteArray exportCsv(const ContactList& contacts) {
     return out;
 }
 
-QByteArray exportVcard(const ContactList& contacts) {
+QByteArray exportVcard(const ContactList& contacts)
+{
     QString out;
     const auto line = [&out](const QString& text) { out += text + QLatin1Char('\n'); };
     for (const Record& c : contacts) {
@@ -106,7 +112,8 @@ QByteArray exportVcard(const ContactList& contacts) {
     return out.toUtf8();
 }
 
-QString statisticsText(const ContactList& contacts, const QDateTime& now) {
+QString statisticsText(const ContactList& contacts, const QDateTime& now)
+{
     const auto total = contacts.size();
     const auto favorites = std::count_if(contacts.cbegin(), contacts.cend(), contact::isFavorite);
     const auto withEmail = std::count_if(contacts.cbegin(), contacts.cend(),
@@ -129,7 +136,8 @@ QString statisticsText(const ContactList& contacts, const QDateTime& now) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString backupFileName(const QDateTime& now) {
+QString backupFileName(const QDateTime& now)
+{
     return QStringLiteral("contacts_backup_%1.json").arg(now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
 }
 

@@ -5,7 +5,8 @@
 namespace contactfilter {
 
 namespace {
-bool passesFilter(const Record& contact, const QString& filter) {
+bool passesFilter(const Record& contact, const QString& filter)
+{
     if (filter == QLatin1String("favorite"))
         return contact::isFavorite(contact);
     if (filter == QLatin1String("work") || filter == QLatin1String("personal"))
@@ -13,7 +14,8 @@ bool passesFilter(const Record& contact, const QString& filter) {
     return true;
 }
 
-bool matchesSearch(const Record& contact, const QString& needle) {
+bool matchesSearch(const Record& contact, const QString& needle)
+{
     for (const char* key : {"name", "company", "email"}) {
         if (contact::text(contact, key).toLower().contains(needle))
             return true;
@@ -23,13 +25,15 @@ bool matchesSearch(const Record& contact, const QString& needle) {
 }
 } // namespace
 
-const QStringList& keys() {
+const QStringList& keys()
+{
     static const QStringList list = {QStringLiteral("all"), QStringLiteral("favorite"), QStringLiteral("work"),
                                      QStringLiteral("personal"), QStringLiteral("recent")};
     return list;
 }
 
-QList<int> apply(const ContactList& contacts, const QString& filter, const QString& search) {
+QList<int> apply(const ContactList& contacts, const QString& filter, const QString& search)
+{
     QList<int> shown;
     for (int i = 0; i < contacts.size(); ++i) {
         if (passesFilter(contacts.at(i), filter))

@@ -4,13 +4,15 @@
 
 namespace contactform {
 
-const QStringList& fieldKeys() {
+const QStringList& fieldKeys()
+{
     static const QStringList keys = {QStringLiteral("name"),    QStringLiteral("email"), QStringLiteral("phone"),
                                      QStringLiteral("company"), QStringLiteral("title"), QStringLiteral("notes")};
     return keys;
 }
 
-QString selectionLine(QStringList tags, bool afterToggle) {
+QString selectionLine(QStringList tags, bool afterToggle)
+{
     if (tags.isEmpty())
         return afterToggle ? QStringLiteral("Selected: None") : QStringLiteral("Selected: ");
     tags.sort();
@@ -18,7 +20,8 @@ QString selectionLine(QStringList tags, bool afterToggle) {
 }
 
 Record buildContact(const QMap<QString, QString>& fields, bool favorite, const QStringList& tags, const Record& edited,
-                    const QDateTime& now) {
+                    const QDateTime& now)
+{
     Record contact = Record::object();
     for (const QString& key : fieldKeys())
         contact[rec::fromQString(key)] = rec::fromQString(fields.value(key).trimmed());

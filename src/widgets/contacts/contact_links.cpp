@@ -2,7 +2,8 @@
 
 namespace contactlinks {
 
-QUrl mailtoUrl(const QString& email, const QString& name) {
+QUrl mailtoUrl(const QString& email, const QString& name)
+{
     // "@" and "+" stay readable in the address; "?", "&", "=", "," and "%" are encoded, so the address stays
     // one recipient and cannot open a query of its own.
     const QByteArray address = QUrl::toPercentEncoding(email, "@+");

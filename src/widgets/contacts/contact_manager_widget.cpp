@@ -28,21 +28,24 @@
 namespace {
 const QString kDefaultTitle = QStringLiteral("📇 Contacts");
 
-QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent) {
+QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent)
+{
     auto* button = new QPushButton(text, parent);
     button->setFixedSize(70, 30);
     button->setStyleSheet(contactstyles::actionButton(color, hover));
     return button;
 }
 
-QIcon swatch(const QString& color) {
+QIcon swatch(const QString& color)
+{
     QPixmap pixmap(16, 16);
     pixmap.fill(QColor(color));
     return QIcon(pixmap);
 }
 } // namespace
 
-const QList<QPair<QString, int>>& ContactManagerWidget::colorChoices() {
+const QList<QPair<QString, int>>& ContactManagerWidget::colorChoices()
+{
     // Each name picks the palette colour it describes, so the entry and the card agree.
     static const QList<QPair<QString, int>> choices = {
         {QStringLiteral("Light Blue"), 2},   {QStringLiteral("Light Green"), 3},  {QStringLiteral("Light Pink"), 8},
@@ -54,7 +57,8 @@ const QList<QPair<QString, int>>& ContactManagerWidget::colorChoices() {
 ContactManagerWidget::ContactManagerWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, record)
     , contacts_file(board ? board->paths().contactsFile() : QStringLiteral("contacts_data.json"))
-    , clock_([] { return QDateTime::currentDateTime(); }) {
+    , clock_([] { return QDateTime::currentDateTime(); })
+{
     const bool hasRecord = record.is_object() && !record.empty();
     // The record is read in full before the contacts file is touched, so a record that fails changes nothing.
     QRect area(DEFAULT_X, DEFAULT_Y, DEFAULT_WIDTH, DEFAULT_HEIGHT);
@@ -85,7 +89,8 @@ ContactManagerWidget::ContactManagerWidget(BoardInterface* board, const Record& 
     finishConstruction();
 }
 
-void ContactManagerWidget::buildCard() {
+void ContactManagerWidget::buildCard()
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -153,30 +158,36 @@ void ContactManagerWidget::buildCard() {
     layout->addLayout(buttonRow);
 }
 
-Record ContactManagerWidget::to_dict() const {
+Record ContactManagerWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("contacts"), title_edit->text());
     // The contacts live in their own file; the board keeps only the frame.
     record["contacts"] = Record::array();
     return record;
 }
 
-QDateTime ContactManagerWidget::now() const {
+QDateTime ContactManagerWidget::now() const
+{
     return clock_();
 }
 
-ContactList ContactManagerWidget::load_contacts_from_file() {
+ContactList ContactManagerWidget::load_contacts_from_file()
+{
     return contactsfile::load(contacts_file, now());
 }
 
-bool ContactManagerWidget::save_contacts_to_file() {
+bool ContactManagerWidget::save_contacts_to_file()
+{
     return contactsfile::save(contacts_file, contacts);
 }
 
-QList<int> ContactManagerWidget::get_filtered_contacts() const {
+QList<int> ContactManagerWidget::get_filtered_contacts() const
+{
     return contactfilter::apply(contacts, current_filter, search_text);
 }
 
-void ContactManagerWidget::load_contacts() {
+void ContactManagerWidget::load_contacts()
+{
     shown = get_filtered_contacts();
     contacts_list->clear();
     for (const int index : std::as_const(shown)) {
@@ -187,11 +198,13 @@ void ContactManagerWidget::load_contacts() {
     }
 }
 
-QWidget* ContactManagerWidget::create_contact_widget(const Record& contact) {
+QWidget* ContactManagerWidget::create_contact_widget(const Record& contact)
+{
     return new ContactRow(contact);
 }
 
-void ContactManagerWidget::apply_filter(const QString& filter_type) {
+void ContactManagerWidget::apply_filter(const QString& filter_type)
+{
     if (!contactfilter::keys().contains(filter_type))
         return;
     current_filter = filter_type;
@@ -200,23 +213,27 @@ void ContactManagerWidget::apply_filter(const QString& filter_type) {
     load_contacts();
 }
 
-void ContactManagerWidget::filter_contacts(const QString& text) {
+void ContactManagerWidget::filter_contacts(const QString& text)
+{
     search_text = text;
     load_contacts();
 }
 
-void ContactManagerWidget::contactsChanged() {
+void ContactManagerWidget::contactsChanged()
+{
     load_contacts();
     save_contacts_to_file();
     if (board())
         board()->guardar_notas();
 }
 
-int ContactManagerWidget::indexForRow(int row) const {
+int ContactManagerWidget::indexForRow(int row) const
+{
     return row >= 0 && row < shown.size() ? shown.at(row) : -1;
 }
 
-void ContactManagerWidget::add_contact() {
+void ContactManagerWidget::add_contact()
+{
     ContactDialog dialog(this, Record(), clock_);
     if (Dialogs::current().exec(dialog) != QDialog::Accepted)
         return;
@@ -224,7 +241,8 @@ void ContactManagerWidget::add_contact() {
     contactsChanged();
 }
 
-void ContactManagerWidget::edit_contact(QListWidgetItem* item) {
+void ContactManagerWidget::edit_contact(QListWidgetItem* item)
+{
     const int index = item ? indexForRow(contacts_list->row(item)) : -1;
     if (index < 0)
         return;
@@ -235,7 +253,8 @@ void ContactManagerWidget::edit_contact(QListWidgetItem* item) {
     contactsChanged();
 }
 
-void ContactManagerWidget::toggle_favorite(int index) {
+void ContactManagerWidget::toggle_favorite(int index)
+{
     if (index < 0 || index >= contacts.size())
         return;
     Record& contact = contacts[index];
@@ -244,7 +263,8 @@ void ContactManagerWidget::toggle_favorite(int index) {
     contactsChanged();
 }
 
-void ContactManagerWidget::delete_contact(int index) {
+void ContactManagerWidget::delete_contact(int index)
+{
     if (index < 0 || index >= contacts.size())
         return;
     const QString question =
@@ -255,7 +275,8 @@ void ContactManagerWidget::delete_contact(int index) {
     contactsChanged();
 }
 
-void ContactManagerWidget::send_email_to_contact(const Record& contact) {
+void ContactManagerWidget::send_email_to_contact(const Record& contact)
+{
     const QString email = contact::text(contact, "email");
     if (email.isEmpty()) {
         Dialogs::current().information(this, QStringLiteral("No Email"),
@@ -269,7 +290,8 @@ void ContactManagerWidget::send_email_to_contact(const Record& contact) {
     }
 }
 
-void ContactManagerWidget::call_contact(const Record& contact) {
+void ContactManagerWidget::call_contact(const Record& contact)
+{
     const QString phone = contact::text(contact, "phone");
     if (phone.isEmpty()) {
         Dialogs::current().information(this, QStringLiteral("No Phone"),
@@ -281,13 +303,15 @@ void ContactManagerWidget::call_contact(const Record& contact) {
         QStringLiteral("Would call: %1\n\nName: %2").arg(phone, contact::displayName(contact)));
 }
 
-void ContactManagerWidget::quick_action() {
+void ContactManagerWidget::quick_action()
+{
     const int index = indexForRow(contacts_list->currentRow());
     if (index >= 0)
         send_email_to_contact(contacts.at(index));
 }
 
-void ContactManagerWidget::show_contact_context_menu(const QPoint& position) {
+void ContactManagerWidget::show_contact_context_menu(const QPoint& position)
+{
     QListWidgetItem* item = contacts_list->itemAt(position);
     const int index = item ? indexForRow(contacts_list->row(item)) : -1;
     if (index < 0)
@@ -310,7 +334,8 @@ void ContactManagerWidget::show_contact_context_menu(const QPoint& position) {
     Dialogs::current().execMenu(menu, contacts_list->viewport()->mapToGlobal(position));
 }
 
-void ContactManagerWidget::mostrar_menu() {
+void ContactManagerWidget::mostrar_menu()
+{
     QMenu menu(this);
     QMenu* colors = menu.addMenu(QStringLiteral("🎨 Change Color"));
     for (const auto& [name, paletteIndex] : colorChoices()) {
@@ -335,13 +360,15 @@ void ContactManagerWidget::mostrar_menu() {
     Dialogs::current().execMenu(menu, QCursor::pos());
 }
 
-void ContactManagerWidget::cambiar_color() {
+void ContactManagerWidget::cambiar_color()
+{
     fondo->setStyleSheet(contactstyles::background(colores.value(color_index, colores.value(0))));
     fondo->lower();
     update();
 }
 
-void ContactManagerWidget::cambiar_color_index(int index) {
+void ContactManagerWidget::cambiar_color_index(int index)
+{
     if (index < 0 || index >= colores.size())
         return;
     color_index = index;
@@ -350,7 +377,8 @@ void ContactManagerWidget::cambiar_color_index(int index) {
         board()->guardar_notas();
 }
 
-void ContactManagerWidget::import_contacts() {
+void ContactManagerWidget::import_contacts()
+{
     QMenu menu(this);
     connect(menu.addAction(QStringLiteral("Import from CSV")), &QAction::triggered, this,
             &ContactManagerWidget::import_from_csv);
@@ -359,7 +387,8 @@ void ContactManagerWidget::import_contacts() {
     Dialogs::current().execMenu(menu, QCursor::pos());
 }
 
-void ContactManagerWidget::import_from_csv() {
+void ContactManagerWidget::import_from_csv()
+{
     const QString path = Dialogs::current().getOpenFileName(
         this, QStringLiteral("Import Contacts from CSV"), proposedPath(QString()), QStringLiteral("CSV Files (*.csv)"));
     if (path.isEmpty())
@@ -387,12 +416,14 @@ void ContactManagerWidget::import_from_csv() {
                                    QStringLiteral("Imported %1 contacts from CSV").arg(imported.size()));
 }
 
-void ContactManagerWidget::import_from_vcard() {
+void ContactManagerWidget::import_from_vcard()
+{
     Dialogs::current().information(this, QStringLiteral("Import vCard"),
                                    QStringLiteral("vCard import functionality would be implemented here"));
 }
 
-void ContactManagerWidget::export_contacts() {
+void ContactManagerWidget::export_contacts()
+{
     QMenu menu(this);
     connect(menu.addAction(QStringLiteral("Export as vCard (.vcf)")), &QAction::triggered, this,
             &ContactManagerWidget::export_vcard);
@@ -401,7 +432,8 @@ void ContactManagerWidget::export_contacts() {
     Dialogs::current().execMenu(menu, btn_export->mapToGlobal(btn_export->rect().bottomLeft()));
 }
 
-QString ContactManagerWidget::proposedPath(const QString& fileName) const {
+QString ContactManagerWidget::proposedPath(const QString& fileName) const
+{
     const QString folder = board() ? board()->paths().workDir() : QString();
     if (fileName.isEmpty())
         return folder;
@@ -409,7 +441,8 @@ QString ContactManagerWidget::proposedPath(const QString& fileName) const {
 }
 
 void ContactManagerWidget::writeExport(const QString& caption, const QString& fileName, const QString& filter,
-                                       const QByteArray& bytes) {
+                                       const QByteArray& bytes)
+{
     const QString path = Dialogs::current().getSaveFileName(this, caption, proposedPath(fileName), filter);
     if (path.isEmpty())
         return;
@@ -423,17 +456,20 @@ void ContactManagerWidget::writeExport(const QString& caption, const QString& fi
                                    QStringLiteral("Contacts exported to %1").arg(path));
 }
 
-void ContactManagerWidget::export_vcard() {
+void ContactManagerWidget::export_vcard()
+{
     writeExport(QStringLiteral("Export as vCard"), QStringLiteral("contacts.vcf"),
                 QStringLiteral("vCard Files (*.vcf)"), contactexchange::exportVcard(contacts));
 }
 
-void ContactManagerWidget::export_csv() {
+void ContactManagerWidget::export_csv()
+{
     writeExport(QStringLiteral("Export as CSV"), QStringLiteral("contacts.csv"), QStringLiteral("CSV Files (*.csv)"),
                 contactexchange::exportCsv(contacts));
 }
 
-void ContactManagerWidget::backup_contacts() {
+void ContactManagerWidget::backup_contacts()
+{
     const QString path = Dialogs::current().getSaveFileName(this, QStringLiteral("Backup Contacts"),
                                                             proposedPath(contactexchange::backupFileName(now())),
                                                             QStringLiteral("JSON Files (*.json)"));
@@ -449,12 +485,14 @@ void ContactManagerWidget::backup_contacts() {
                                    QStringLiteral("Contacts backed up to %1").arg(path));
 }
 
-void ContactManagerWidget::show_statistics() {
+void ContactManagerWidget::show_statistics()
+{
     Dialogs::current().information(this, QStringLiteral("Contact Statistics"),
                                    contactexchange::statisticsText(contacts, now()));
 }
 
-void ContactManagerWidget::clear_all_contacts() {
+void ContactManagerWidget::clear_all_contacts()
+{
     if (contacts.isEmpty()) {
         Dialogs::current().information(this, QStringLiteral("No Contacts"),
                                        QStringLiteral("There are no contacts to clear."));

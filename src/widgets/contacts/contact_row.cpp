@@ -8,7 +8,8 @@
 
 namespace {
 // The look comes from the list's style sheet, by object name.
-QLabel* line(const QString& text, const char* objectName, QWidget* parent) {
+QLabel* line(const QString& text, const char* objectName, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(objectName));
     label->setWordWrap(true);
@@ -19,7 +20,8 @@ QLabel* line(const QString& text, const char* objectName, QWidget* parent) {
 } // namespace
 
 ContactRow::ContactRow(const Record& contact, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setObjectName(QStringLiteral("contactRow"));
     setMinimumHeight(kMinHeight);
     auto* layout = new QVBoxLayout(this);

@@ -9,7 +9,8 @@
 namespace contactsfile {
 
 namespace {
-void keepUnreadableCopy(const QString& path, const QDateTime& now) {
+void keepUnreadableCopy(const QString& path, const QDateTime& now)
+{
     const QString copy = path + QStringLiteral(".unreadable-") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     if (QFile::exists(copy) || QFile::copy(path, copy))
         logLine(QStringLiteral("⚠️ A copy of the unreadable contacts file was kept as %1").arg(copy));
@@ -18,12 +19,14 @@ void keepUnreadableCopy(const QString& path, const QDateTime& now) {
 }
 
 // E-mail and name as a pair, so that one cannot run into the other ("a" + "b" is not "" + "ab").
-std::pair<QString, QString> mergeKey(const Record& contact) {
+std::pair<QString, QString> mergeKey(const Record& contact)
+{
     return {contact::text(contact, "email"), contact::text(contact, "name")};
 }
 } // namespace
 
-ContactList load(const QString& path, const QDateTime& now) {
+ContactList load(const QString& path, const QDateTime& now)
+{
     ContactList contacts;
     if (!QFile::exists(path))
         return contacts;
@@ -52,14 +55,16 @@ ContactList load(const QString& path, const QDateTime& now) {
     return contacts;
 }
 
-QByteArray serialise(const ContactList& contacts) {
+QByteArray serialise(const ContactList& contacts)
+{
     Record document = Record::array();
     for (const Record& contact : contacts)
         document.push_back(contact);
     return jsonfile::dump(document, 2);
 }
 
-bool save(const QString& path, const ContactList& contacts) {
+bool save(const QString& path, const ContactList& contacts)
+{
     QString error;
     if (jsonfile::writeAtomic(path, serialise(contacts), &error))
         return true;
@@ -67,7 +72,8 @@ bool save(const QString& path, const ContactList& contacts) {
     return false;
 }
 
-int mergeRecordContacts(ContactList& contacts, const Record& recordContacts) {
+int mergeRecordContacts(ContactList& contacts, const Record& recordContacts)
+{
     if (!recordContacts.is_array())
         return 0;
     QSet<std::pair<QString, QString>> known;

@@ -16,30 +16,35 @@ struct RawRows {
     QList<QByteArray> current;
 };
 
-void onField(void* field, size_t length, void* data) {
+void onField(void* field, size_t length, void* data)
+{
     auto* raw = static_cast<RawRows*>(data);
     raw->current.append(QByteArray(static_cast<const char*>(field), static_cast<qsizetype>(length)));
 }
 
-void onRowEnd(int, void* data) {
+void onRowEnd(int, void* data)
+{
     auto* raw = static_cast<RawRows*>(data);
     raw->rows.append(std::move(raw->current));
     raw->current.clear();
 }
 
 // Spaces are part of a field, so nothing around an unquoted field is trimmed.
-int noSpaces(unsigned char) {
+int noSpaces(unsigned char)
+{
     return 0;
 }
 
 struct ParserDeleter {
-    void operator()(csv_parser* parser) const {
+    void operator()(csv_parser* parser) const
+    {
         csv_free(parser);
         delete parser;
     }
 };
 
-bool needsQuotes(const QString& field) {
+bool needsQuotes(const QString& field)
+{
     // A leading byte-order mark would be taken for the file's own when the field starts the text.
     if (field.startsWith(QChar(0xFEFF)))
         return true;
@@ -51,7 +56,8 @@ bool needsQuotes(const QString& field) {
 }
 } // namespace
 
-QList<QStringList> parse(const QByteArray& bytes) {
+QList<QStringList> parse(const QByteArray& bytes)
+{
     static const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray text = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
 
@@ -87,7 +93,8 @@ QList<QStringList> parse(const QByteArray& bytes) {
     return rows;
 }
 
-QByteArray formatRow(const QStringList& fields) {
+QByteArray formatRow(const QStringList& fields)
+{
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)

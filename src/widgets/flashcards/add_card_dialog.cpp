@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QTextEdit* cardEditor(const QString& placeholder, QWidget* parent) {
+QTextEdit* cardEditor(const QString& placeholder, QWidget* parent)
+{
     auto* editor = new QTextEdit(parent);
     editor->setAcceptRichText(false);
     editor->setPlaceholderText(placeholder);
@@ -20,7 +21,8 @@ QTextEdit* cardEditor(const QString& placeholder, QWidget* parent) {
 } // namespace
 
 AddCardDialog::AddCardDialog(QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("Add New Card"));
     setFixedSize(350, 250);
     setModal(true);

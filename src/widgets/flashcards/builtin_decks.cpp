@@ -10,7 +10,8 @@ namespace builtindecks {
 namespace {
 using Pairs = std::vector<std::pair<const char*, const char*>>;
 
-Record cardsOf(Pairs pairs) {
+Record cardsOf(Pairs pairs)
+{
     Record cards = Record::array();
     for (const auto& [question, answer] : pairs)
         cards.push_back(deckfile::card(QString::fromUtf8(question), QString::fromUtf8(answer)));
@@ -26,7 +27,8 @@ struct OnlineDeck {
     Pairs cards;
 };
 
-const std::vector<OnlineDeck>& onlineDecks() {
+const std::vector<OnlineDeck>& onlineDecks()
+{
     static const std::vector<OnlineDeck> decks = {
         {"Spanish Basics",
          "/flashcards/spanish-basics.json",
@@ -109,14 +111,16 @@ const std::vector<OnlineDeck>& onlineDecks() {
 }
 } // namespace
 
-Record sampleDeck() {
+Record sampleDeck()
+{
     return deckfile::document(
         kSampleName, QStringLiteral("Basic sample cards to get started"), QStringLiteral("General"),
         cardsOf(
             {{"What is the capital of France?", "Paris"}, {"2 + 2 = ?", "4"}, {"Chemical symbol for water", "H₂O"}}));
 }
 
-Record emergencyDeck() {
+Record emergencyDeck()
+{
     return deckfile::document(kEmergencyName, QStringLiteral("Deck creado automáticamente para diagnóstico"),
                               QStringLiteral("Test"),
                               cardsOf({{"¿Cuál es la capital de Francia?", "París"},
@@ -124,7 +128,8 @@ Record emergencyDeck() {
                                        {"¿Qué significa HTML?", "HyperText Markup Language"}}));
 }
 
-QVector<CatalogueEntry> catalogue(const QString& serverUrl) {
+QVector<CatalogueEntry> catalogue(const QString& serverUrl)
+{
     QVector<CatalogueEntry> entries;
     for (const OnlineDeck& deck : onlineDecks()) {
         const QString path = QString::fromUtf8(deck.path);
@@ -134,7 +139,8 @@ QVector<CatalogueEntry> catalogue(const QString& serverUrl) {
     return entries;
 }
 
-Record simulatedOnlineDeck(const QString& name, const QString& description) {
+Record simulatedOnlineDeck(const QString& name, const QString& description)
+{
     const QString text = description.isEmpty() ? QStringLiteral("Downloaded deck") : description;
     for (const OnlineDeck& deck : onlineDecks()) {
         if (name == QString::fromUtf8(deck.name))
@@ -147,7 +153,8 @@ Record simulatedOnlineDeck(const QString& name, const QString& description) {
     return deckfile::document(name, text, QString(), cards);
 }
 
-QString onlineFileName(const QString& name) {
+QString onlineFileName(const QString& name)
+{
     QString file = name;
     file.replace(QLatin1Char(' '), QLatin1Char('_'));
     file = file.toLower() + QStringLiteral("_online.json");

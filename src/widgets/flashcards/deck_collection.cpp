@@ -5,7 +5,8 @@
 
 #include <QFileInfo>
 
-DeckCollection DeckCollection::fromRecord(const Record& decks) {
+DeckCollection DeckCollection::fromRecord(const Record& decks)
+{
     DeckCollection collection;
     if (decks.is_null())
         return collection;
@@ -24,32 +25,38 @@ DeckCollection DeckCollection::fromRecord(const Record& decks) {
     return collection;
 }
 
-bool DeckCollection::contains(const QString& name) const {
+bool DeckCollection::contains(const QString& name) const
+{
     return decks_.contains(rec::fromQString(name));
 }
 
-QStringList DeckCollection::names() const {
+QStringList DeckCollection::names() const
+{
     QStringList names;
     for (auto it = decks_.begin(); it != decks_.end(); ++it)
         names << rec::toQString(it.key());
     return names;
 }
 
-const Record& DeckCollection::cards(const QString& name) const {
+const Record& DeckCollection::cards(const QString& name) const
+{
     static const Record none = Record::array();
     const auto it = decks_.find(rec::fromQString(name));
     return it == decks_.end() ? none : *it;
 }
 
-int DeckCollection::cardCount(const QString& name) const {
+int DeckCollection::cardCount(const QString& name) const
+{
     return static_cast<int>(cards(name).size());
 }
 
-void DeckCollection::set(const QString& name, const Record& cards) {
+void DeckCollection::set(const QString& name, const Record& cards)
+{
     decks_[rec::fromQString(name)] = cards.is_array() ? cards : Record::array();
 }
 
-bool DeckCollection::addCard(const QString& name, const QString& question, const QString& answer) {
+bool DeckCollection::addCard(const QString& name, const QString& question, const QString& answer)
+{
     const QString q = question.trimmed();
     const QString a = answer.trimmed();
     const auto it = decks_.find(rec::fromQString(name));
@@ -59,7 +66,8 @@ bool DeckCollection::addCard(const QString& name, const QString& question, const
     return true;
 }
 
-std::optional<QString> DeckCollection::loadFile(const QString& path) {
+std::optional<QString> DeckCollection::loadFile(const QString& path)
+{
     try {
         deckfile::DeckFile deck = deckfile::read(path);
         set(deck.name, deck.cards);
@@ -72,7 +80,8 @@ std::optional<QString> DeckCollection::loadFile(const QString& path) {
     }
 }
 
-QString DeckCollection::settleCurrent(const QString& current) const {
+QString DeckCollection::settleCurrent(const QString& current) const
+{
     if (!current.isEmpty() && contains(current))
         return current;
     return decks_.empty() ? QString() : rec::toQString(decks_.begin().key());

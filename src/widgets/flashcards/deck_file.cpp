@@ -9,7 +9,8 @@
 
 namespace deckfile {
 
-bool isCard(const Record& card) {
+bool isCard(const Record& card)
+{
     if (!card.is_object())
         return false;
     const auto question = card.find("question");
@@ -17,7 +18,8 @@ bool isCard(const Record& card) {
     return question != card.end() && question->is_string() && answer != card.end() && answer->is_string();
 }
 
-Record usableCards(const Record& cards, const QString& source) {
+Record usableCards(const Record& cards, const QString& source)
+{
     Record usable = Record::array();
     if (cards.is_null())
         return usable;
@@ -38,14 +40,16 @@ Record usableCards(const Record& cards, const QString& source) {
     return usable;
 }
 
-DeckFile read(const QString& path) {
+DeckFile read(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DeckFileError(rec::fromQString(file.errorString()));
     return parse(file.readAll(), QFileInfo(path).fileName());
 }
 
-DeckFile parse(const QByteArray& bytes, const QString& fileName) {
+DeckFile parse(const QByteArray& bytes, const QString& fileName)
+{
     Record document;
     try {
         document = jsonfile::parse(bytes);
@@ -66,14 +70,16 @@ DeckFile parse(const QByteArray& bytes, const QString& fileName) {
     return deck;
 }
 
-Record card(const QString& question, const QString& answer) {
+Record card(const QString& question, const QString& answer)
+{
     Record c = Record::object();
     c["question"] = rec::fromQString(question);
     c["answer"] = rec::fromQString(answer);
     return c;
 }
 
-Record document(const QString& name, const QString& description, const QString& category, const Record& cards) {
+Record document(const QString& name, const QString& description, const QString& category, const Record& cards)
+{
     Record d = Record::object();
     d["name"] = rec::fromQString(name);
     d["description"] = rec::fromQString(description);
@@ -83,7 +89,8 @@ Record document(const QString& name, const QString& description, const QString& 
     return d;
 }
 
-bool write(const QString& path, const Record& document, QString* error) {
+bool write(const QString& path, const Record& document, QString* error)
+{
     return jsonfile::writeAtomic(path, jsonfile::dump(document, 2), error);
 }
 

@@ -8,9 +8,12 @@
 #include <QFileInfo>
 
 DeckLibrary::DeckLibrary(QString folder)
-    : folder_(std::move(folder)) {}
+    : folder_(std::move(folder))
+{
+}
 
-const LibraryEntry* DeckLibrary::find(const QString& name) const {
+const LibraryEntry* DeckLibrary::find(const QString& name) const
+{
     for (const LibraryEntry& entry : entries_) {
         if (entry.name == name)
             return &entry;
@@ -18,7 +21,8 @@ const LibraryEntry* DeckLibrary::find(const QString& name) const {
     return nullptr;
 }
 
-QStringList DeckLibrary::deckFiles() const {
+QStringList DeckLibrary::deckFiles() const
+{
     QStringList files;
     const QStringList names = QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
@@ -28,7 +32,8 @@ QStringList DeckLibrary::deckFiles() const {
     return files;
 }
 
-bool DeckLibrary::writeDeck(const QString& fileName, const Record& document) {
+bool DeckLibrary::writeDeck(const QString& fileName, const Record& document)
+{
     QString error;
     if (!deckfile::write(folder_ + QLatin1Char('/') + fileName, document, &error)) {
         logLine(QStringLiteral("❌ Error writing deck %1: %2").arg(fileName, error));
@@ -38,11 +43,13 @@ bool DeckLibrary::writeDeck(const QString& fileName, const Record& document) {
     return true;
 }
 
-bool DeckLibrary::writeEmergencyDeck() {
+bool DeckLibrary::writeEmergencyDeck()
+{
     return writeDeck(builtindecks::kEmergencyFile, builtindecks::emergencyDeck());
 }
 
-void DeckLibrary::checkEnvironment() {
+void DeckLibrary::checkEnvironment()
+{
     const QDir dir(folder_);
     if (!dir.exists()) {
         logLine(QStringLiteral("📁 Creating decks folder: %1").arg(folder_));
@@ -76,7 +83,8 @@ void DeckLibrary::checkEnvironment() {
     }
 }
 
-void DeckLibrary::scan() {
+void DeckLibrary::scan()
+{
     entries_.clear();
     if (!QDir(folder_).exists())
         return;
@@ -101,7 +109,8 @@ void DeckLibrary::scan() {
     }
 }
 
-void DeckLibrary::loadSampleDeck(DeckCollection& decks, QString& current) {
+void DeckLibrary::loadSampleDeck(DeckCollection& decks, QString& current)
+{
     const Record sample = builtindecks::sampleDeck();
     if (writeDeck(builtindecks::kSampleFile, sample)) {
         if (decks.loadFile(QDir(folder_).filePath(builtindecks::kSampleFile))) {
@@ -114,7 +123,8 @@ void DeckLibrary::loadSampleDeck(DeckCollection& decks, QString& current) {
     current = builtindecks::kSampleName;
 }
 
-void DeckLibrary::loadDefaultDecks(DeckCollection& decks, QString& current) {
+void DeckLibrary::loadDefaultDecks(DeckCollection& decks, QString& current)
+{
     try {
         scan();
         bool loaded = false;
@@ -134,7 +144,8 @@ void DeckLibrary::loadDefaultDecks(DeckCollection& decks, QString& current) {
     }
 }
 
-DeckLibrary::Download DeckLibrary::download(const QString& name, DeckCollection& decks, QString* loadedName) {
+DeckLibrary::Download DeckLibrary::download(const QString& name, DeckCollection& decks, QString* loadedName)
+{
     const QVector<builtindecks::CatalogueEntry> catalogue = builtindecks::catalogue(QString());
     const auto entry = std::find_if(catalogue.begin(), catalogue.end(),
                                     [&](const builtindecks::CatalogueEntry& e) { return e.name == name; });

@@ -11,13 +11,15 @@
 
 namespace {
 // A button shows "&" as a shortcut marker unless it is doubled.
-QString buttonText(const QString& icon, const QString& name, int cards) {
+QString buttonText(const QString& icon, const QString& name, int cards)
+{
     QString shown = name;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return QStringLiteral("%1 %2 (%3 cards)").arg(icon, shown, QString::number(cards));
 }
 
-QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent) {
+QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent)
+{
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(style);
     return label;
@@ -27,7 +29,8 @@ QLabel* styledLabel(const QString& text, const QString& style, QWidget* parent) 
 DeckLoaderDialog::DeckLoaderDialog(const QVector<LibraryEntry>& local,
                                    const QVector<builtindecks::CatalogueEntry>& online, const DeckCollection& loaded,
                                    QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+{
     setWindowTitle(QStringLiteral("Load Flashcard Decks"));
     setFixedSize(500, 600);
     setModal(true);
@@ -93,6 +96,7 @@ DeckLoaderDialog::DeckLoaderDialog(const QVector<LibraryEntry>& local,
     outer->addWidget(close);
 }
 
-void DeckLoaderDialog::addSection(QVBoxLayout* column, const QString& heading) {
+void DeckLoaderDialog::addSection(QVBoxLayout* column, const QString& heading)
+{
     column->addWidget(styledLabel(heading, flashstyles::loaderSection(), column->parentWidget()));
 }

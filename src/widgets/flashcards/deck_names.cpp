@@ -4,7 +4,8 @@
 
 namespace decknames {
 
-QString fromFileName(const QString& fileName) {
+QString fromFileName(const QString& fileName)
+{
     QString base = fileName;
     base.remove(QStringLiteral(".json"));
     base.replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -27,7 +28,8 @@ QString fromFileName(const QString& fileName) {
     return named;
 }
 
-QString deckName(const Record& document, const QString& fileName) {
+QString deckName(const Record& document, const QString& fileName)
+{
     const QString name = rec::stringOr(document, "name", QString());
     if (!name.isEmpty())
         return name;

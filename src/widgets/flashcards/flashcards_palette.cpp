@@ -4,7 +4,8 @@
 
 namespace flashpalette {
 
-const QStringList& colors() {
+const QStringList& colors()
+{
     static const QStringList palette = {
         QStringLiteral("#ffffff"), QStringLiteral("#f8f9fa"), QStringLiteral("#e9ecef"), QStringLiteral("#dee2e6"),
         QStringLiteral("#d0ebff"), QStringLiteral("#fff3bf"), QStringLiteral("#d3f9d8"), QStringLiteral("#ffe8e8"),
@@ -13,7 +14,8 @@ const QStringList& colors() {
     return palette;
 }
 
-QString darken(const QString& hexColor, double factor) {
+QString darken(const QString& hexColor, double factor)
+{
     const QString hex = hexColor.startsWith(QLatin1Char('#')) ? hexColor.mid(1) : hexColor;
     if (hex.size() != 6)
         return hexColor;

@@ -35,12 +35,14 @@ const std::array<RatingLook, 3> kRatings = {{{"🔴 Again", "Show again soon", "
                                              {"🟢 Good", "Next interval", "#10b981"},
                                              {"🔵 Easy", "Longer interval", "#3b82f6"}}};
 
-std::function<qint64()>& todaySource() {
+std::function<qint64()>& todaySource()
+{
     static std::function<qint64()> source;
     return source;
 }
 
-const Record& valueOf(const Record& record, const char* key) {
+const Record& valueOf(const Record& record, const char* key)
+{
     static const Record none;
     if (!record.is_object())
         return none;
@@ -48,14 +50,16 @@ const Record& valueOf(const Record& record, const char* key) {
     return it == record.end() ? none : *it;
 }
 
-QString decksFolder(BoardInterface* board) {
+QString decksFolder(BoardInterface* board)
+{
     return board ? board->paths().decksDir() : AppPaths::forProgram().decksDir();
 }
 } // namespace
 
 FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
     : LargeWidget(board, record, LargeFrameSpec::flashcards())
-    , library_(decksFolder(board)) {
+    , library_(decksFolder(board))
+{
     setGeometry(kDefaultGeometry);
     colores = flashpalette::colors();
 
@@ -83,16 +87,19 @@ FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
     activateWindow();
 }
 
-void FlashcardsWidget::setToday(std::function<qint64()> today) {
+void FlashcardsWidget::setToday(std::function<qint64()> today)
+{
     todaySource() = std::move(today);
 }
 
-qint64 FlashcardsWidget::today() {
+qint64 FlashcardsWidget::today()
+{
     const auto& source = todaySource();
     return source ? source() : QDate::currentDate().toJulianDay();
 }
 
-void FlashcardsWidget::setupLibrary() {
+void FlashcardsWidget::setupLibrary()
+{
     try {
         library_.checkEnvironment();
         load_available_decks();
@@ -104,7 +111,8 @@ void FlashcardsWidget::setupLibrary() {
     }
 }
 
-void FlashcardsWidget::buildInterface(const QString& title) {
+void FlashcardsWidget::buildInterface(const QString& title)
+{
     auto* column = new QVBoxLayout(fondo);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(6);
@@ -115,7 +123,8 @@ void FlashcardsWidget::buildInterface(const QString& title) {
     column->addLayout(buildActionRow(fondo));
 }
 
-QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title) {
+QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title)
+{
     auto* bar = new QWidget(parent);
     bar->setFixedHeight(28);
     auto* row = new QHBoxLayout(bar);
@@ -142,7 +151,8 @@ QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title) {
     return bar;
 }
 
-QWidget* FlashcardsWidget::buildCardArea(QWidget* parent) {
+QWidget* FlashcardsWidget::buildCardArea(QWidget* parent)
+{
     auto* area = new QFrame(parent);
     area->setObjectName(QStringLiteral("cardArea"));
     area->setMinimumHeight(160);
@@ -159,7 +169,8 @@ QWidget* FlashcardsWidget::buildCardArea(QWidget* parent) {
     return area;
 }
 
-QLayout* FlashcardsWidget::buildNavigationRow(QWidget* parent) {
+QLayout* FlashcardsWidget::buildNavigationRow(QWidget* parent)
+{
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     prev_btn = new QPushButton(QStringLiteral("‹"), parent);
@@ -188,7 +199,8 @@ QLayout* FlashcardsWidget::buildNavigationRow(QWidget* parent) {
     return row;
 }
 
-QLayout* FlashcardsWidget::buildRatingRow(QWidget* parent) {
+QLayout* FlashcardsWidget::buildRatingRow(QWidget* parent)
+{
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     for (int i = 0; i < static_cast<int>(kRatings.size()); ++i) {
@@ -205,7 +217,8 @@ QLayout* FlashcardsWidget::buildRatingRow(QWidget* parent) {
     return row;
 }
 
-QLayout* FlashcardsWidget::buildActionRow(QWidget* parent) {
+QLayout* FlashcardsWidget::buildActionRow(QWidget* parent)
+{
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     load_btn = new QPushButton(QStringLiteral("📂 Load"), parent);
@@ -222,12 +235,14 @@ QLayout* FlashcardsWidget::buildActionRow(QWidget* parent) {
     return row;
 }
 
-void FlashcardsWidget::saveBoard() {
+void FlashcardsWidget::saveBoard()
+{
     if (board())
         board()->guardar_notas();
 }
 
-Record FlashcardsWidget::to_dict() const {
+Record FlashcardsWidget::to_dict() const
+{
     Record r = baseRecord(QStringLiteral("flashcards"), title_edit ? title_edit->text() : QString());
     r["decks"] = decks_.toRecord();
     r["current_deck"] = rec::fromQString(current_deck);
@@ -237,11 +252,13 @@ Record FlashcardsWidget::to_dict() const {
 
 // ---- Deck library -------------------------------------------------------------------------------------------
 
-void FlashcardsWidget::load_available_decks() {
+void FlashcardsWidget::load_available_decks()
+{
     library_.scan();
 }
 
-void FlashcardsWidget::load_selected_deck(const QString& name) {
+void FlashcardsWidget::load_selected_deck(const QString& name)
+{
     try {
         const LibraryEntry* entry = library_.find(name);
         if (!entry) {
@@ -263,7 +280,8 @@ void FlashcardsWidget::load_selected_deck(const QString& name) {
     }
 }
 
-bool FlashcardsWidget::download_online_deck(const QString& name) {
+bool FlashcardsWidget::download_online_deck(const QString& name)
+{
     const bool listed = std::any_of(online_decks.cbegin(), online_decks.cend(),
                                     [&](const builtindecks::CatalogueEntry& e) { return e.name == name; });
     if (!listed) {
@@ -296,7 +314,8 @@ bool FlashcardsWidget::download_online_deck(const QString& name) {
     return false;
 }
 
-void FlashcardsWidget::update_deck_list() {
+void FlashcardsWidget::update_deck_list()
+{
     {
         // Refilling the selector must not itself switch decks.
         const QSignalBlocker blocker(deck_combo);
@@ -308,7 +327,8 @@ void FlashcardsWidget::update_deck_list() {
     update_progress_display();
 }
 
-void FlashcardsWidget::on_deck_changed(const QString& name) {
+void FlashcardsWidget::on_deck_changed(const QString& name)
+{
     if (name.isEmpty() || !decks_.contains(name))
         return;
     current_deck = name;
@@ -319,13 +339,15 @@ void FlashcardsWidget::on_deck_changed(const QString& name) {
 
 // ---- Study session ------------------------------------------------------------------------------------------
 
-QVector<schedule::DueCard> FlashcardsWidget::get_due_cards(const QString& deck_name) const {
+QVector<schedule::DueCard> FlashcardsWidget::get_due_cards(const QString& deck_name) const
+{
     if (!decks_.contains(deck_name))
         return {};
     return schedule::dueCards(deck_name, decks_.cards(deck_name), study_progress, today());
 }
 
-void FlashcardsWidget::start_study_session() {
+void FlashcardsWidget::start_study_session()
+{
     if (current_deck.isEmpty()) {
         card_label->setText(QStringLiteral("Select a deck"));
         return;
@@ -343,7 +365,8 @@ void FlashcardsWidget::start_study_session() {
     update_progress_display();
 }
 
-void FlashcardsWidget::show_card() {
+void FlashcardsWidget::show_card()
+{
     const schedule::DueCard* card = session_.current();
     if (!card)
         return;
@@ -352,7 +375,8 @@ void FlashcardsWidget::show_card() {
     update_navigation_buttons();
 }
 
-void FlashcardsWidget::show_answer() {
+void FlashcardsWidget::show_answer()
+{
     const schedule::DueCard* card = session_.current();
     if (!card)
         return;
@@ -360,7 +384,8 @@ void FlashcardsWidget::show_answer() {
     set_rating_buttons_enabled(true);
 }
 
-void FlashcardsWidget::rate_card(int index) {
+void FlashcardsWidget::rate_card(int index)
+{
     if (index < 0 || index > 2)
         return;
     if (!session_.rate(static_cast<schedule::Rating>(index), study_progress, today()))
@@ -377,22 +402,26 @@ void FlashcardsWidget::rate_card(int index) {
     update_progress_display();
 }
 
-void FlashcardsWidget::next_card() {
+void FlashcardsWidget::next_card()
+{
     if (session_.next())
         show_card();
 }
 
-void FlashcardsWidget::previous_card() {
+void FlashcardsWidget::previous_card()
+{
     if (session_.previous())
         show_card();
 }
 
-void FlashcardsWidget::update_navigation_buttons() {
+void FlashcardsWidget::update_navigation_buttons()
+{
     prev_btn->setEnabled(session_.canGoBack());
     next_btn->setEnabled(session_.canGoForward());
 }
 
-void FlashcardsWidget::update_progress_display() {
+void FlashcardsWidget::update_progress_display()
+{
     if (current_deck.isEmpty() || !decks_.contains(current_deck)) {
         progress_label->setText(QStringLiteral("No deck"));
         return;
@@ -401,14 +430,16 @@ void FlashcardsWidget::update_progress_display() {
     progress_label->setText(session_.progressText(due, decks_.cardCount(current_deck)));
 }
 
-void FlashcardsWidget::set_rating_buttons_enabled(bool enabled) {
+void FlashcardsWidget::set_rating_buttons_enabled(bool enabled)
+{
     for (QPushButton* button : rating_btns)
         button->setEnabled(enabled);
 }
 
 // ---- Dialogs, messages, menu --------------------------------------------------------------------------------
 
-void FlashcardsWidget::show_deck_loader() {
+void FlashcardsWidget::show_deck_loader()
+{
     try {
         DeckLoaderDialog dialog(library_.entries(), online_decks, decks_, this);
         connect(&dialog, &DeckLoaderDialog::loadRequested, this, &FlashcardsWidget::load_selected_deck);
@@ -420,7 +451,8 @@ void FlashcardsWidget::show_deck_loader() {
     }
 }
 
-void FlashcardsWidget::add_new_card() {
+void FlashcardsWidget::add_new_card()
+{
     if (current_deck.isEmpty()) {
         show_message(QStringLiteral("Select a deck first"));
         return;
@@ -432,7 +464,8 @@ void FlashcardsWidget::add_new_card() {
     Dialogs::current().exec(dialog);
 }
 
-bool FlashcardsWidget::save_new_card(const QString& question, const QString& answer, QDialog* dialog) {
+bool FlashcardsWidget::save_new_card(const QString& question, const QString& answer, QDialog* dialog)
+{
     if (!decks_.addCard(current_deck, question, answer)) {
         show_message(QStringLiteral("Please fill both fields"));
         return false;
@@ -446,7 +479,8 @@ bool FlashcardsWidget::save_new_card(const QString& question, const QString& ans
     return true;
 }
 
-void FlashcardsWidget::show_message(const QString& text) {
+void FlashcardsWidget::show_message(const QString& text)
+{
     auto* label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("flashcardsMessage"));
     // Deck names are shown as written, never read as markup.
@@ -462,7 +496,8 @@ void FlashcardsWidget::show_message(const QString& text) {
     });
 }
 
-void FlashcardsWidget::mostrar_menu() {
+void FlashcardsWidget::mostrar_menu()
+{
     try {
         QMenu menu(this);
         menu.setStyleSheet(flashstyles::menu());
@@ -493,7 +528,8 @@ void FlashcardsWidget::mostrar_menu() {
     }
 }
 
-void FlashcardsWidget::seleccionar_color(int index) {
+void FlashcardsWidget::seleccionar_color(int index)
+{
     if (index < 0 || index >= colores.size())
         return;
     LargeWidget::seleccionar_color(index);

@@ -8,7 +8,8 @@ namespace schedule {
 
 namespace {
 // A JSON number as a whole number within ±limit (fractions cut off); nothing for anything else.
-std::optional<qint64> wholeNumber(const Record& value, qint64 limit) {
+std::optional<qint64> wholeNumber(const Record& value, qint64 limit)
+{
     if (value.is_number_unsigned())
         return static_cast<qint64>(
             std::min<std::uint64_t>(value.get<std::uint64_t>(), static_cast<std::uint64_t>(limit)));
@@ -28,11 +29,13 @@ std::optional<qint64> wholeNumber(const Record& value, qint64 limit) {
 constexpr qint64 kDayLimit = qint64(1) << 40;
 } // namespace
 
-QString cardId(const QString& deck, int position) {
+QString cardId(const QString& deck, int position)
+{
     return deck + QLatin1Char('_') + QString::number(position);
 }
 
-std::optional<CardProgress> parseProgress(const Record& value) {
+std::optional<CardProgress> parseProgress(const Record& value)
+{
     if (!value.is_object())
         return std::nullopt;
     const auto due = value.find("due_date");
@@ -53,14 +56,16 @@ std::optional<CardProgress> parseProgress(const Record& value) {
     return progress;
 }
 
-std::optional<CardProgress> progressOf(const Record& studyProgress, const QString& cardId) {
+std::optional<CardProgress> progressOf(const Record& studyProgress, const QString& cardId)
+{
     if (!studyProgress.is_object())
         return std::nullopt;
     const auto it = studyProgress.find(rec::fromQString(cardId));
     return it == studyProgress.end() ? std::nullopt : parseProgress(*it);
 }
 
-Record toRecord(const CardProgress& progress) {
+Record toRecord(const CardProgress& progress)
+{
     Record r = Record::object();
     r["interval"] = progress.interval;
     r["due_date"] = progress.due_date;
@@ -68,11 +73,13 @@ Record toRecord(const CardProgress& progress) {
     return r;
 }
 
-bool isDue(const std::optional<CardProgress>& progress, qint64 today) {
+bool isDue(const std::optional<CardProgress>& progress, qint64 today)
+{
     return !progress || progress->due_date <= today;
 }
 
-qint64 nextInterval(const std::optional<CardProgress>& atSessionStart, Rating rating) {
+qint64 nextInterval(const std::optional<CardProgress>& atSessionStart, Rating rating)
+{
     const qint64 base = atSessionStart && atSessionStart->interval > 0 ? atSessionStart->interval : 1;
     switch (rating) {
     case Rating::Again:
@@ -85,7 +92,8 @@ qint64 nextInterval(const std::optional<CardProgress>& atSessionStart, Rating ra
     return 1;
 }
 
-CardProgress scheduled(const std::optional<CardProgress>& stored, qint64 interval, qint64 today) {
+CardProgress scheduled(const std::optional<CardProgress>& stored, qint64 interval, qint64 today)
+{
     CardProgress progress;
     progress.interval = std::clamp<qint64>(interval, 1, kMaxInterval);
     progress.due_date = today + progress.interval;
@@ -94,7 +102,8 @@ CardProgress scheduled(const std::optional<CardProgress>& stored, qint64 interva
     return progress;
 }
 
-QVector<DueCard> dueCards(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today) {
+QVector<DueCard> dueCards(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today)
+{
     QVector<DueCard> due;
     if (!cards.is_array())
         return due;

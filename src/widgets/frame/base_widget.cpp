@@ -113,8 +113,8 @@ void BaseWidget::finishConstruction()
 void BaseWidget::cambiar_color()
 {
     const QString color = colores.value(color_index, colores.value(0));
-    fondo->setStyleSheet(QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; border: none; }")
-                             .arg(color));
+    fondo->setStyleSheet(
+        QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; border: none; }").arg(color));
     fondo->lower();
     update();
 }
@@ -203,8 +203,8 @@ void BaseWidget::mouseMoveEvent(QMouseEvent* event)
             Qt::CursorShape shape = Qt::ArrowCursor;
             for (auto it = resize_handles.cbegin(); it != resize_handles.cend(); ++it) {
                 if (it.value().contains(pos)) {
-                    const bool falling = it.key() == QLatin1String("top-left") ||
-                                         it.key() == QLatin1String("bottom-right");
+                    const bool falling =
+                        it.key() == QLatin1String("top-left") || it.key() == QLatin1String("bottom-right");
                     shape = falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
                     break;
                 }

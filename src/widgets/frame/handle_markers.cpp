@@ -4,21 +4,26 @@
 
 HandleMarkers::HandleMarkers(QWidget* item, int leg, const QColor& fill)
     : CornerMarkers(item, leg)
-    , fill_(fill) {}
+    , fill_(fill)
+{
+}
 
-void HandleMarkers::setHandles(const QVector<QRect>& handles) {
+void HandleMarkers::setHandles(const QVector<QRect>& handles)
+{
     handles_ = handles;
     update();
 }
 
-void HandleMarkers::setFilled(bool filled) {
+void HandleMarkers::setFilled(bool filled)
+{
     if (filled == filled_)
         return;
     filled_ = filled;
     update();
 }
 
-void HandleMarkers::paintEvent(QPaintEvent* event) {
+void HandleMarkers::paintEvent(QPaintEvent* event)
+{
     CornerMarkers::paintEvent(event);
     if (!filled_)
         return;

@@ -2,14 +2,16 @@
 
 namespace largeframe {
 
-QVector<QRect> handleSquares(const QSize& size, int side) {
+QVector<QRect> handleSquares(const QSize& size, int side)
+{
     const int w = size.width();
     const int h = size.height();
     return {QRect(0, 0, side, side), QRect(w - side, 0, side, side), QRect(0, h - side, side, side),
             QRect(w - side, h - side, side, side)};
 }
 
-int handleAt(const QVector<QRect>& handles, const QPoint& pos) {
+int handleAt(const QVector<QRect>& handles, const QPoint& pos)
+{
     for (int i = 0; i < handles.size(); ++i) {
         if (handles.at(i).contains(pos))
             return i;
@@ -17,7 +19,8 @@ int handleAt(const QVector<QRect>& handles, const QPoint& pos) {
     return NoCorner;
 }
 
-QRect cornerAtPointer(const QRect& current, int corner, const QPoint& pointer) {
+QRect cornerAtPointer(const QRect& current, int corner, const QPoint& pointer)
+{
     QRect r = current;
     switch (corner) {
     case TopLeft:
@@ -38,7 +41,8 @@ QRect cornerAtPointer(const QRect& current, int corner, const QPoint& pointer) {
     return r;
 }
 
-QRect displacedCorner(const QRect& start, int corner, const QPoint& delta) {
+QRect displacedCorner(const QRect& start, int corner, const QPoint& delta)
+{
     QRect r = start;
     if (corner == TopLeft || corner == BottomLeft)
         r.setLeft(start.left() + delta.x());
@@ -51,7 +55,8 @@ QRect displacedCorner(const QRect& start, int corner, const QPoint& delta) {
     return r;
 }
 
-bool acceptsSize(const QRect& rect, const QSize& minimum) {
+bool acceptsSize(const QRect& rect, const QSize& minimum)
+{
     return rect.width() >= minimum.width() && rect.height() >= minimum.height();
 }
 

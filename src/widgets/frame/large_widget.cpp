@@ -6,7 +6,8 @@
 
 #include <QMouseEvent>
 
-LargeFrameSpec LargeFrameSpec::chat() {
+LargeFrameSpec LargeFrameSpec::chat()
+{
     LargeFrameSpec s;
     s.handleSize = 12;
     s.minimumSize = QSize(300, 200);
@@ -20,7 +21,8 @@ LargeFrameSpec LargeFrameSpec::chat() {
     return s;
 }
 
-LargeFrameSpec LargeFrameSpec::interview() {
+LargeFrameSpec LargeFrameSpec::interview()
+{
     LargeFrameSpec s;
     s.handleSize = 12;
     s.minimumSize = QSize(400, 450);
@@ -34,7 +36,8 @@ LargeFrameSpec LargeFrameSpec::interview() {
     return s;
 }
 
-LargeFrameSpec LargeFrameSpec::flashcards() {
+LargeFrameSpec LargeFrameSpec::flashcards()
+{
     LargeFrameSpec s;
     s.handleSize = 10;
     s.minimumSize = QSize(280, 320);
@@ -50,7 +53,8 @@ LargeFrameSpec LargeFrameSpec::flashcards() {
 
 LargeWidget::LargeWidget(BoardInterface* board, const Record& record, const LargeFrameSpec& spec)
     : BaseWidget(board, record)
-    , spec_(spec) {
+    , spec_(spec)
+{
     resize_handle_size = spec_.handleSize;
     fondo->setObjectName(spec_.panelName);
     // The panel draws the border; the common frame's rule would also outline every label inside.
@@ -63,26 +67,31 @@ LargeWidget::LargeWidget(BoardInterface* board, const Record& record, const Larg
     update_handle_squares();
 }
 
-bool LargeWidget::handlesFilled() const {
+bool LargeWidget::handlesFilled() const
+{
     return handle_markers->isFilled();
 }
 
-Qt::CursorShape LargeWidget::_get_resize_cursor(int corner) {
+Qt::CursorShape LargeWidget::_get_resize_cursor(int corner)
+{
     return corner == largeframe::TopLeft || corner == largeframe::BottomRight ? Qt::SizeFDiagCursor
                                                                               : Qt::SizeBDiagCursor;
 }
 
-void LargeWidget::applyRecordGeometryOr(const Record& record, const QRect& fallback) {
+void LargeWidget::applyRecordGeometryOr(const Record& record, const QRect& fallback)
+{
     setGeometry(rec::intOr(record, "x", fallback.x()), rec::intOr(record, "y", fallback.y()),
                 rec::intOr(record, "w", fallback.width()), rec::intOr(record, "h", fallback.height()));
 }
 
-void LargeWidget::update_handle_squares() {
+void LargeWidget::update_handle_squares()
+{
     handle_squares = largeframe::handleSquares(size(), spec_.handleSize);
     handle_markers->setHandles(handle_squares);
 }
 
-void LargeWidget::cambiar_color() {
+void LargeWidget::cambiar_color()
+{
     const QString color = colores.value(color_index, colores.value(0));
     fondo->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border-radius: %3px; border: %4; }")
                              .arg(spec_.panelName, color)
@@ -92,7 +101,8 @@ void LargeWidget::cambiar_color() {
     update();
 }
 
-void LargeWidget::bring_to_front() {
+void LargeWidget::bring_to_front()
+{
     raise();
     // The board restacks every widget in list order whenever another one comes forward, so the list must
     // follow what the user sees.
@@ -105,18 +115,21 @@ void LargeWidget::bring_to_front() {
     setFocus(Qt::MouseFocusReason);
 }
 
-void LargeWidget::_eliminar_permanentemente() {
+void LargeWidget::_eliminar_permanentemente()
+{
     hide();
     BaseWidget::_eliminar_permanentemente();
     if (board())
         board()->boardWidget()->update();
 }
 
-bool LargeWidget::inDragStrip(const QPoint& pos) const {
+bool LargeWidget::inDragStrip(const QPoint& pos) const
+{
     return spec_.dragStripHeight > 0 && pos.y() >= 0 && pos.y() < spec_.dragStripHeight;
 }
 
-void LargeWidget::updateCursorAt(const QPoint& pos) {
+void LargeWidget::updateCursorAt(const QPoint& pos)
+{
     const int corner = largeframe::handleAt(handle_squares, pos);
     if (corner != largeframe::NoCorner)
         setCursor(_get_resize_cursor(corner));
@@ -126,12 +139,14 @@ void LargeWidget::updateCursorAt(const QPoint& pos) {
         setCursor(Qt::ArrowCursor);
 }
 
-void LargeWidget::refreshHandles() {
+void LargeWidget::refreshHandles()
+{
     handle_markers->setActive(hovered_ || resizing);
     handle_markers->setFilled(hovered_ && !dragging && !resizing);
 }
 
-void LargeWidget::mousePressEvent(QMouseEvent* event) {
+void LargeWidget::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton) {
         QFrame::mousePressEvent(event);
         return;
@@ -156,7 +171,8 @@ void LargeWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void LargeWidget::mouseMoveEvent(QMouseEvent* event) {
+void LargeWidget::mouseMoveEvent(QMouseEvent* event)
+{
     const QPoint pos = event->position().toPoint();
     if (resizing) {
         const QRect target = spec_.resizeRule == LargeFrameSpec::ResizeRule::CornerAtPointer
@@ -173,7 +189,8 @@ void LargeWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void LargeWidget::mouseReleaseEvent(QMouseEvent* event) {
+void LargeWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     const bool moved = dragging || resizing;
     dragging = false;
     resizing = false;
@@ -185,19 +202,22 @@ void LargeWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void LargeWidget::enterEvent(QEnterEvent* event) {
+void LargeWidget::enterEvent(QEnterEvent* event)
+{
     QFrame::enterEvent(event);
     hovered_ = true;
     refreshHandles();
 }
 
-void LargeWidget::leaveEvent(QEvent* event) {
+void LargeWidget::leaveEvent(QEvent* event)
+{
     QFrame::leaveEvent(event);
     hovered_ = false;
     refreshHandles();
 }
 
-void LargeWidget::resizeEvent(QResizeEvent* event) {
+void LargeWidget::resizeEvent(QResizeEvent* event)
+{
     BaseWidget::resizeEvent(event);
     update_handle_squares();
     update();

@@ -10,7 +10,7 @@
 struct NoteRecord {
     std::optional<QRect> geometry; // absent for a fresh note
     QString title = QStringLiteral("Note");
-    QString content;                              // rich-text HTML
+    QString content;                                // rich-text HTML
     QString colorFunction = QStringLiteral("todo"); // always one of the eight keys
 
     // Reads a record. An absent (null) or empty record is a fresh note. Throws RecordError when "x", "y", "w"

@@ -105,9 +105,9 @@ void NoteWidget::buildUi(const NoteRecord& data)
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setObjectName(QStringLiteral("btn_menu"));
     btn_menu->setFixedSize(24, 24);
-    btn_menu->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
-        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
+    btn_menu->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
+                       "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &NoteWidget::mostrar_menu);
     titleRow->addWidget(title_edit);
     titleRow->addWidget(btn_menu);
@@ -216,10 +216,9 @@ bool NoteWidget::apply_functional_color(const QString& key)
                 throw RecordError(rec::fromQString(QStringLiteral("unknown colour function '%1'").arg(key)));
             current_color_function = key;
         }
-        fondo->setStyleSheet(
-            QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
-                           "border: 1px solid rgba(0, 0, 0, 0.2); }")
-                .arg(colorfn::byKey(current_color_function).color));
+        fondo->setStyleSheet(QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
+                                            "border: 1px solid rgba(0, 0, 0, 0.2); }")
+                                 .arg(colorfn::byKey(current_color_function).color));
         update_title_with_function();
         fondo->lower();
         update();
@@ -515,8 +514,8 @@ void NoteWidget::mouseMoveEvent(QMouseEvent* event)
     try {
         if (resizing) {
             const QPoint delta = event->globalPosition().toPoint() - drag_start_pos;
-            setGeometry(framegeom::resizedGeometry(drag_start_geometry, resize_direction, delta,
-                                                   QSize(MIN_WIDTH, MIN_HEIGHT)));
+            setGeometry(
+                framegeom::resizedGeometry(drag_start_geometry, resize_direction, delta, QSize(MIN_WIDTH, MIN_HEIGHT)));
             update_handles();
             if (board())
                 board()->guardar_notas();
@@ -532,8 +531,8 @@ void NoteWidget::mouseMoveEvent(QMouseEvent* event)
                 Qt::CursorShape shape = Qt::ArrowCursor;
                 for (auto it = resize_handles.cbegin(); it != resize_handles.cend(); ++it) {
                     if (it.value().contains(pos)) {
-                        const bool falling = it.key() == QLatin1String("top-left") ||
-                                             it.key() == QLatin1String("bottom-right");
+                        const bool falling =
+                            it.key() == QLatin1String("top-left") || it.key() == QLatin1String("bottom-right");
                         shape = falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
                         break;
                     }

@@ -5,17 +5,20 @@
 namespace calc {
 
 namespace {
-const mpz_class* asInteger(const Value& v) {
+const mpz_class* asInteger(const Value& v)
+{
     return std::get_if<mpz_class>(&v);
 }
 
-double finiteOrInf(double d) {
+double finiteOrInf(double d)
+{
     if (std::isnan(d))
         throw EvalError("undefined result");
     return d;
 }
 
-double finiteOnly(double d) {
+double finiteOnly(double d)
+{
     if (!std::isfinite(d))
         throw EvalError("result beyond the double range");
     return d;
@@ -23,7 +26,8 @@ double finiteOnly(double d) {
 
 // Floor division of doubles through the exact remainder (fmod), so that 7.5 // 2 is 3.0 and -7.5 // 2 is -4.0
 // even where a / b itself would round.
-double floorDivideDoubles(double a, double b) {
+double floorDivideDoubles(double a, double b)
+{
     if (b == 0.0)
         throw EvalError("division by zero");
     double mod = std::fmod(a, b);
@@ -41,7 +45,8 @@ double floorDivideDoubles(double a, double b) {
     return finiteOnly(result);
 }
 
-double powerDoubles(double base, double exponent) {
+double powerDoubles(double base, double exponent)
+{
     if (exponent == 0.0)
         return 1.0;
     if (base == 0.0 && exponent < 0.0)
@@ -51,7 +56,8 @@ double powerDoubles(double base, double exponent) {
     return finiteOnly(std::pow(base, exponent));
 }
 
-Value powerIntegers(const mpz_class& base, const mpz_class& exponent) {
+Value powerIntegers(const mpz_class& base, const mpz_class& exponent)
+{
     if (sgn(exponent) < 0) {
         if (sgn(base) == 0)
             throw EvalError("zero to a negative power");
@@ -79,7 +85,8 @@ Value powerIntegers(const mpz_class& base, const mpz_class& exponent) {
 }
 } // namespace
 
-Value add(const Value& a, const Value& b) {
+Value add(const Value& a, const Value& b)
+{
     const mpz_class* x = asInteger(a);
     const mpz_class* y = asInteger(b);
     if (x && y)
@@ -87,7 +94,8 @@ Value add(const Value& a, const Value& b) {
     return finiteOrInf(asDouble(a) + asDouble(b));
 }
 
-Value subtract(const Value& a, const Value& b) {
+Value subtract(const Value& a, const Value& b)
+{
     const mpz_class* x = asInteger(a);
     const mpz_class* y = asInteger(b);
     if (x && y)
@@ -95,7 +103,8 @@ Value subtract(const Value& a, const Value& b) {
     return finiteOrInf(asDouble(a) - asDouble(b));
 }
 
-Value multiply(const Value& a, const Value& b) {
+Value multiply(const Value& a, const Value& b)
+{
     const mpz_class* x = asInteger(a);
     const mpz_class* y = asInteger(b);
     if (x && y) {
@@ -111,7 +120,8 @@ Value multiply(const Value& a, const Value& b) {
     return finiteOrInf(asDouble(a) * asDouble(b));
 }
 
-Value divide(const Value& a, const Value& b) {
+Value divide(const Value& a, const Value& b)
+{
     const mpz_class* x = asInteger(a);
     const mpz_class* y = asInteger(b);
     if (x && y)
@@ -123,7 +133,8 @@ Value divide(const Value& a, const Value& b) {
     return finiteOnly(dividend / divisor);
 }
 
-Value floorDivide(const Value& a, const Value& b) {
+Value floorDivide(const Value& a, const Value& b)
+{
     const mpz_class* x = asInteger(a);
     const mpz_class* y = asInteger(b);
     if (x && y) {
@@ -136,7 +147,8 @@ Value floorDivide(const Value& a, const Value& b) {
     return floorDivideDoubles(asDouble(a), asDouble(b));
 }
 
-Value power(const Value& base, const Value& exponent) {
+Value power(const Value& base, const Value& exponent)
+{
     const mpz_class* x = asInteger(base);
     const mpz_class* y = asInteger(exponent);
     if (x && y)
@@ -144,7 +156,8 @@ Value power(const Value& base, const Value& exponent) {
     return powerDoubles(asDouble(base), asDouble(exponent));
 }
 
-Value negate(const Value& a) {
+Value negate(const Value& a)
+{
     if (const mpz_class* x = asInteger(a))
         return mpz_class(-*x);
     return -std::get<double>(a);

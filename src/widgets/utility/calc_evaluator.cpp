@@ -8,7 +8,8 @@
 namespace calc {
 
 namespace {
-bool isDigit(char c) {
+bool isDigit(char c)
+{
     return c >= '0' && c <= '9';
 }
 
@@ -16,9 +17,12 @@ bool isDigit(char c) {
 class Parser {
 public:
     explicit Parser(std::string_view text)
-        : text_(text) {}
+        : text_(text)
+    {
+    }
 
-    Value parse() {
+    Value parse()
+    {
         Value v = sum();
         if (pos_ != text_.size())
             throw EvalError("unexpected character");
@@ -28,14 +32,16 @@ public:
 private:
     bool at(std::string_view token) const { return text_.substr(pos_, token.size()) == token; }
 
-    bool accept(std::string_view token) {
+    bool accept(std::string_view token)
+    {
         if (!at(token))
             return false;
         pos_ += token.size();
         return true;
     }
 
-    Value sum() {
+    Value sum()
+    {
         Value v = product();
         while (pos_ < text_.size()) {
             if (accept("+"))
@@ -48,7 +54,8 @@ private:
         return v;
     }
 
-    Value product() {
+    Value product()
+    {
         Value v = unary();
         while (pos_ < text_.size()) {
             if (accept("*"))
@@ -63,7 +70,8 @@ private:
         return v;
     }
 
-    Value unary() {
+    Value unary()
+    {
         if (++depth_ > kMaxDepth)
             throw EvalError("expression nested too deeply");
         Value v;
@@ -77,14 +85,16 @@ private:
         return v;
     }
 
-    Value power() {
+    Value power()
+    {
         const Value base = number();
         if (accept("**"))
             return calc::power(base, unary());
         return base;
     }
 
-    Value number() {
+    Value number()
+    {
         const std::size_t start = pos_;
         const std::size_t intStart = pos_;
         while (pos_ < text_.size() && isDigit(text_[pos_]))
@@ -128,7 +138,8 @@ private:
         return floating(literal, intDigits, decimalExponent);
     }
 
-    static Value integer(std::string_view literal) {
+    static Value integer(std::string_view literal)
+    {
         if (literal.size() > 1 && literal[0] == '0' && literal.find_first_not_of('0') != std::string_view::npos)
             throw EvalError("leading zero");
         // Refuse before parsing: a longer literal cannot fit the digit limit whatever its leading zeros.
@@ -137,7 +148,8 @@ private:
         return checkedDigits(mpz_class(std::string(literal), 10));
     }
 
-    static Value floating(std::string_view literal, std::size_t intDigits, long long decimalExponent) {
+    static Value floating(std::string_view literal, std::size_t intDigits, long long decimalExponent)
+    {
         double d = 0.0;
         const auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), d);
         if (end != literal.data() + literal.size())
@@ -160,11 +172,13 @@ private:
 };
 } // namespace
 
-Value evaluateValue(std::string_view expression) {
+Value evaluateValue(std::string_view expression)
+{
     return Parser(expression).parse();
 }
 
-std::optional<std::string> evaluate(std::string_view expression) {
+std::optional<std::string> evaluate(std::string_view expression)
+{
     try {
         const Value v = evaluateValue(expression);
         if (const auto* d = std::get_if<double>(&v); d && std::isnan(*d))

@@ -7,14 +7,16 @@
 namespace calc {
 
 namespace {
-long bitLength(const mpz_class& n) {
+long bitLength(const mpz_class& n)
+{
     return static_cast<long>(mpz_sizeinbase(n.get_mpz_t(), 2));
 }
 
 // The double nearest to (m + t) * 2^exp2 (ties to even), for m > 0, where t is a positive amount below one
 // unit of m's last bit when `sticky` is set (callers then give m at least 55 bits, so t never decides a tie
 // on its own). Values beyond the double range are refused; tiny ones become subnormal or zero.
-double roundScaled(const mpz_class& m, long exp2, bool sticky) {
+double roundScaled(const mpz_class& m, long exp2, bool sticky)
+{
     const long bits = bitLength(m);
     const long top = bits - 1 + exp2; // binary exponent of the leading bit
     if (top > 1023)
@@ -42,7 +44,8 @@ double roundScaled(const mpz_class& m, long exp2, bool sticky) {
 }
 } // namespace
 
-bool tooManyDigits(const mpz_class& n) {
+bool tooManyDigits(const mpz_class& n)
+{
     static const mpz_class limit = [] {
         mpz_class p;
         mpz_ui_pow_ui(p.get_mpz_t(), 10, kMaxDigits);
@@ -51,13 +54,15 @@ bool tooManyDigits(const mpz_class& n) {
     return mpz_cmpabs(n.get_mpz_t(), limit.get_mpz_t()) >= 0;
 }
 
-const mpz_class& checkedDigits(const mpz_class& n) {
+const mpz_class& checkedDigits(const mpz_class& n)
+{
     if (tooManyDigits(n))
         throw EvalError("integer too large");
     return n;
 }
 
-double toDouble(const mpz_class& n) {
+double toDouble(const mpz_class& n)
+{
     const int s = sgn(n);
     if (s == 0)
         return 0.0;
@@ -65,7 +70,8 @@ double toDouble(const mpz_class& n) {
     return s < 0 ? -magnitude : magnitude;
 }
 
-double divideToDouble(const mpz_class& a, const mpz_class& b) {
+double divideToDouble(const mpz_class& a, const mpz_class& b)
+{
     if (sgn(b) == 0)
         throw EvalError("division by zero");
     const bool negative = (sgn(a) < 0) != (sgn(b) < 0);
@@ -85,13 +91,15 @@ double divideToDouble(const mpz_class& a, const mpz_class& b) {
     return negative ? -magnitude : magnitude;
 }
 
-double asDouble(const Value& v) {
+double asDouble(const Value& v)
+{
     if (const auto* d = std::get_if<double>(&v))
         return *d;
     return toDouble(std::get<mpz_class>(v));
 }
 
-std::string formatDouble(double d) {
+std::string formatDouble(double d)
+{
     if (std::isinf(d))
         return d > 0 ? "inf" : "-inf";
     if (std::isnan(d))
@@ -134,7 +142,8 @@ std::string formatDouble(double d) {
     return text;
 }
 
-std::string formatValue(const Value& v) {
+std::string formatValue(const Value& v)
+{
     if (const auto* d = std::get_if<double>(&v))
         return formatDouble(*d);
     return std::get<mpz_class>(v).get_str();

@@ -6,7 +6,8 @@
 
 namespace {
 // Removes the last character, not the last byte, so a restored non-ASCII input stays valid UTF-8.
-void removeLastCharacter(std::string& text) {
+void removeLastCharacter(std::string& text)
+{
     while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
         text.pop_back();
     if (!text.empty())
@@ -16,9 +17,12 @@ void removeLastCharacter(std::string& text) {
 
 CalculatorEngine::CalculatorEngine(std::string input, std::string result)
     : current_input_(std::move(input))
-    , result_(std::move(result)) {}
+    , result_(std::move(result))
+{
+}
 
-void CalculatorEngine::on_button_click(const std::string& key) {
+void CalculatorEngine::on_button_click(const std::string& key)
+{
     if (key == "=") {
         if (current_input_.empty()) {
             result_ = "0";

@@ -21,7 +21,8 @@ const char* const kKeypad[5][4] = {{"7", "8", "9", "/"},
                                    {"0", ".", "=", "+"},
                                    {"C", "CE", nullptr, nullptr}};
 
-QString keyStyle(const QString& key) {
+QString keyStyle(const QString& key)
+{
     const bool clear = key == QLatin1String("C") || key == QLatin1String("CE");
     const bool op = QStringLiteral("/*-+=").contains(key);
     const char* normal = clear ? "#cc3300" : op ? "#007acc" : "#555";
@@ -38,7 +39,8 @@ QString keyStyle(const QString& key) {
 }
 
 // The keypad key a typed key stands for, or an empty string.
-QString keyForTyping(const QKeyEvent& event) {
+QString keyForTyping(const QKeyEvent& event)
+{
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -61,7 +63,8 @@ QString keyForTyping(const QKeyEvent& event) {
 CalculatorWidget::CalculatorWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, record)
     , engine(rec::optionalString(record, "current_input").value_or(QString()).toStdString(),
-             rec::optionalString(record, "result").value_or(QStringLiteral("0")).toStdString()) {
+             rec::optionalString(record, "result").value_or(QStringLiteral("0")).toStdString())
+{
     setGeometry(200, 150, 220, 300);
     setFocusPolicy(Qt::ClickFocus);
     // Dark card; the rule also reaches every child without a look of its own. A colour chosen from the menu
@@ -84,7 +87,8 @@ CalculatorWidget::CalculatorWidget(BoardInterface* board, const Record& record)
     finishConstruction();
 }
 
-void CalculatorWidget::buildUi(const QString& title) {
+void CalculatorWidget::buildUi(const QString& title)
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
@@ -134,14 +138,16 @@ void CalculatorWidget::buildUi(const QString& title) {
     layout->addLayout(grid);
 }
 
-Record CalculatorWidget::to_dict() const {
+Record CalculatorWidget::to_dict() const
+{
     Record r = baseRecord(QStringLiteral("calculator"), title_edit->text());
     r["current_input"] = engine.current_input();
     r["result"] = engine.result();
     return r;
 }
 
-void CalculatorWidget::on_button_click(const QString& key) {
+void CalculatorWidget::on_button_click(const QString& key)
+{
     engine.on_button_click(key.toStdString());
     display->setText(result());
     try {
@@ -152,15 +158,18 @@ void CalculatorWidget::on_button_click(const QString& key) {
     }
 }
 
-QPushButton* CalculatorWidget::key(const QString& text) const {
+QPushButton* CalculatorWidget::key(const QString& text) const
+{
     return fondo->findChild<QPushButton*>(QStringLiteral("key_") + text);
 }
 
-bool CalculatorWidget::_cursor_in_resize_zone(const QPoint& pos) const {
+bool CalculatorWidget::_cursor_in_resize_zone(const QPoint& pos) const
+{
     return pos.x() >= width() - RESIZE_MARGIN && pos.y() >= height() - RESIZE_MARGIN;
 }
 
-void CalculatorWidget::mousePressEvent(QMouseEvent* event) {
+void CalculatorWidget::mousePressEvent(QMouseEvent* event)
+{
     const QPoint pos = event->position().toPoint();
     corner_resizing = event->button() == Qt::LeftButton && _cursor_in_resize_zone(pos);
     if (corner_resizing) {
@@ -175,7 +184,8 @@ void CalculatorWidget::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void CalculatorWidget::mouseMoveEvent(QMouseEvent* event) {
+void CalculatorWidget::mouseMoveEvent(QMouseEvent* event)
+{
     if (!corner_resizing) {
         BaseWidget::mouseMoveEvent(event);
         return;
@@ -191,12 +201,14 @@ void CalculatorWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void CalculatorWidget::mouseReleaseEvent(QMouseEvent* event) {
+void CalculatorWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     corner_resizing = false;
     BaseWidget::mouseReleaseEvent(event);
 }
 
-void CalculatorWidget::keyPressEvent(QKeyEvent* event) {
+void CalculatorWidget::keyPressEvent(QKeyEvent* event)
+{
     const QString key = keyForTyping(*event);
     if (key.isEmpty()) {
         BaseWidget::keyPressEvent(event);

@@ -6,17 +6,20 @@
 #include <cmath>
 
 namespace {
-QSize ceilSize(const QSizeF& size) {
+QSize ceilSize(const QSizeF& size)
+{
     return QSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
 }
 
 // The gap the style leaves on each side of an item's text.
-int textMargin(const QStyle* style, const QWidget* widget) {
+int textMargin(const QStyle* style, const QWidget* widget)
+{
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
 }
 } // namespace
 
-void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QString text = opt.text;
@@ -35,7 +38,8 @@ void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QSize textSize = ceilSize(text_.size(opt.text, opt.font));
@@ -49,21 +53,25 @@ QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     return box + textSize;
 }
 
-QSize ClockLabel::frameExtra() const {
+QSize ClockLabel::frameExtra() const
+{
     // The contents margins already hold the frame (border, padding) set by the style sheet.
     const QMargins m = contentsMargins();
     return QSize(m.left() + m.right() + 2 * margin(), m.top() + m.bottom() + 2 * margin());
 }
 
-QSize ClockLabel::sizeHint() const {
+QSize ClockLabel::sizeHint() const
+{
     return ceilSize(text_.size(text(), font())) + frameExtra();
 }
 
-QSize ClockLabel::minimumSizeHint() const {
+QSize ClockLabel::minimumSizeHint() const
+{
     return sizeHint();
 }
 
-void ClockLabel::paintEvent(QPaintEvent* event) {
+void ClockLabel::paintEvent(QPaintEvent* event)
+{
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));

@@ -22,12 +22,14 @@ const QString kComboStyle = QStringLiteral(
     "padding: 3px; color: #333; } QComboBox:hover { background: rgba(255, 255, 255, 0.9); }");
 
 // The frame would clamp a "color" outside the palette; the converter refuses the record instead.
-const Record& withColorChecked(const Record& record) {
+const Record& withColorChecked(const Record& record)
+{
     paletteIndexFrom(record, static_cast<int>(BaseWidget::kPalette.size()));
     return record;
 }
 
-QString conversionTypeOf(const Record& record) {
+QString conversionTypeOf(const Record& record)
+{
     const QString type = rec::optionalString(record, "conversion_type").value_or(QStringLiteral("Length"));
     if (!UnitConversion::isType(type))
         throw RecordError("unknown 'conversion_type' '" + rec::fromQString(type) + "'");
@@ -37,7 +39,8 @@ QString conversionTypeOf(const Record& record) {
 
 ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, withColorChecked(record))
-    , current_type(conversionTypeOf(record)) {
+    , current_type(conversionTypeOf(record))
+{
     fondo->setObjectName(QStringLiteral("fondoConverter"));
     if (isAbsentRecord(record))
         setGeometry(200, 150, 250, 300);
@@ -51,7 +54,8 @@ ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
     finishConstruction();
 }
 
-void ConverterWidget::buildUi(const QString& title) {
+void ConverterWidget::buildUi(const QString& title)
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
@@ -115,13 +119,15 @@ void ConverterWidget::buildUi(const QString& title) {
     layout->addStretch();
 }
 
-Record ConverterWidget::to_dict() const {
+Record ConverterWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("converter"), title_edit->text());
     record["conversion_type"] = rec::fromQString(current_type);
     return record;
 }
 
-void ConverterWidget::cambiar_color() {
+void ConverterWidget::cambiar_color()
+{
     if (color_index < 0 || color_index >= colores.size()) {
         logLine(QStringLiteral("Error en cambiar_color ConverterWidget: colour index %1 is outside the palette")
                     .arg(color_index));
@@ -134,7 +140,8 @@ void ConverterWidget::cambiar_color() {
     update();
 }
 
-void ConverterWidget::aparecer_anim() {
+void ConverterWidget::aparecer_anim()
+{
     BaseWidget::aparecer_anim();
     // The fade borrows the widget's only graphics-effect slot and empties it when done: the shadow comes back
     // once the fade has finished.
@@ -149,7 +156,8 @@ void ConverterWidget::aparecer_anim() {
         restoreShadow();
 }
 
-void ConverterWidget::restoreShadow() {
+void ConverterWidget::restoreShadow()
+{
     if (isClosing() || qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
         return;
     auto* shadow = new QGraphicsDropShadowEffect(this);
@@ -159,7 +167,8 @@ void ConverterWidget::restoreShadow() {
     setGraphicsEffect(shadow);
 }
 
-void ConverterWidget::change_conversion_type(const QString& type) {
+void ConverterWidget::change_conversion_type(const QString& type)
+{
     if (!UnitConversion::isType(type))
         return;
     current_type = type;
@@ -172,7 +181,8 @@ void ConverterWidget::change_conversion_type(const QString& type) {
     save();
 }
 
-void ConverterWidget::refillUnits() {
+void ConverterWidget::refillUnits()
+{
     const QStringList units = UnitConversion::unitNames(current_type);
     for (QComboBox* box : {from_unit, to_unit}) {
         const QSignalBlocker blocker(box);
@@ -182,12 +192,14 @@ void ConverterWidget::refillUnits() {
     }
 }
 
-void ConverterWidget::convert() {
+void ConverterWidget::convert()
+{
     output_value->setText(UnitConversion::convertText(current_type, input_value->text(), from_unit->currentText(),
                                                       to_unit->currentText()));
 }
 
-void ConverterWidget::save() {
+void ConverterWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }

@@ -11,7 +11,8 @@ constexpr int kMaxHeads = 128;
 EmojiTextCache::EmojiTextCache() = default;
 EmojiTextCache::~EmojiTextCache() = default;
 
-int EmojiTextCache::headLength(const QString& line) {
+int EmojiTextCache::headLength(const QString& line)
+{
     for (int i = line.size() - 1; i >= 0; --i) {
         if (line.at(i).unicode() >= 0x2000)
             return i + 1;
@@ -19,7 +20,8 @@ int EmojiTextCache::headLength(const QString& line) {
     return 0;
 }
 
-EmojiTextCache::Piece EmojiTextCache::layOut(const QString& text, const QFont& font) {
+EmojiTextCache::Piece EmojiTextCache::layOut(const QString& text, const QFont& font)
+{
     Piece piece;
     if (text.isEmpty())
         return piece;
@@ -35,7 +37,8 @@ EmojiTextCache::Piece EmojiTextCache::layOut(const QString& text, const QFont& f
     return piece;
 }
 
-EmojiTextCache::Piece EmojiTextCache::head(const QString& text, const QFont& font) {
+EmojiTextCache::Piece EmojiTextCache::head(const QString& text, const QFont& font)
+{
     if (text.isEmpty())
         return {};
     if (font != font_ || heads_.size() > kMaxHeads) {
@@ -48,15 +51,18 @@ EmojiTextCache::Piece EmojiTextCache::head(const QString& text, const QFont& fon
     return it.value();
 }
 
-qreal EmojiTextCache::Line::ascent() const {
+qreal EmojiTextCache::Line::ascent() const
+{
     return qMax(head.ascent, tail.ascent);
 }
 
-qreal EmojiTextCache::Line::height() const {
+qreal EmojiTextCache::Line::height() const
+{
     return ascent() + qMax(head.descent, tail.descent);
 }
 
-QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const QFont& font) {
+QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const QFont& font)
+{
     QVector<Line> lines;
     // Item views hand over their text with line separators in place of line breaks.
     QString breaks = text;
@@ -76,7 +82,8 @@ QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const
     return lines;
 }
 
-QSizeF EmojiTextCache::size(const QString& text, const QFont& font) {
+QSizeF EmojiTextCache::size(const QString& text, const QFont& font)
+{
     QSizeF total(0, 0);
     for (const Line& line : linesOf(text, font)) {
         total.setWidth(qMax(total.width(), line.width()));
@@ -86,7 +93,8 @@ QSizeF EmojiTextCache::size(const QString& text, const QFont& font) {
 }
 
 void EmojiTextCache::draw(QPainter* painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
-                          const QFont& font) {
+                          const QFont& font)
+{
     const QVector<Line> lines = linesOf(text, font);
     qreal blockHeight = 0;
     for (const Line& line : lines)

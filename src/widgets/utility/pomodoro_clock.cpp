@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-QString PomodoroClock::format_time(int seconds) {
+QString PomodoroClock::format_time(int seconds)
+{
     const int total = std::max(seconds, 0);
     return QStringLiteral("%1:%2").arg(total / 60, 2, 10, QLatin1Char('0')).arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
-PomodoroClock PomodoroClock::fromRecord(const Record& record) {
+PomodoroClock PomodoroClock::fromRecord(const Record& record)
+{
     PomodoroClock clock;
     clock.pomodoros_completed = rec::optionalInt(record, "pomodoros").value_or(clock.pomodoros_completed);
     clock.time_left = rec::optionalInt(record, "time_left").value_or(clock.time_left);
@@ -18,7 +20,8 @@ PomodoroClock PomodoroClock::fromRecord(const Record& record) {
     return clock;
 }
 
-void PomodoroClock::writeTo(Record& record) const {
+void PomodoroClock::writeTo(Record& record) const
+{
     record["pomodoros"] = pomodoros_completed;
     record["time_left"] = time_left;
     record["is_working"] = is_working;
@@ -27,7 +30,8 @@ void PomodoroClock::writeTo(Record& record) const {
     record["break_time"] = break_time;
 }
 
-PomodoroClock::TickResult PomodoroClock::tick() {
+PomodoroClock::TickResult PomodoroClock::tick()
+{
     if (time_left > 0) {
         --time_left;
         return TickResult::Counted;
@@ -45,13 +49,15 @@ PomodoroClock::TickResult PomodoroClock::tick() {
     return TickResult::BreakEnded;
 }
 
-void PomodoroClock::reset() {
+void PomodoroClock::reset()
+{
     is_running = false;
     is_working = true;
     time_left = work_time;
 }
 
-bool PomodoroClock::setWorkMinutes(int minutes) {
+bool PomodoroClock::setWorkMinutes(int minutes)
+{
     if (minutes < 1 || minutes > kMaxWorkMinutes)
         return false;
     work_time = minutes * 60;
@@ -60,7 +66,8 @@ bool PomodoroClock::setWorkMinutes(int minutes) {
     return true;
 }
 
-bool PomodoroClock::setBreakMinutes(int minutes) {
+bool PomodoroClock::setBreakMinutes(int minutes)
+{
     if (minutes < 1 || minutes > kMaxBreakMinutes)
         return false;
     break_time = minutes * 60;
@@ -69,7 +76,8 @@ bool PomodoroClock::setBreakMinutes(int minutes) {
     return true;
 }
 
-bool PomodoroClock::isUrgent() const {
+bool PomodoroClock::isUrgent() const
+{
     const int phaseLength = is_working ? work_time : break_time;
     return time_left <= kUrgentSeconds && time_left < phaseLength;
 }

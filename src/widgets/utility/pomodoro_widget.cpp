@@ -25,7 +25,8 @@ const QString kTimeStyle =
     QStringLiteral("QLabel { font-size: 32px; font-weight: bold; font-family: monospace; color: %1; padding: 10px; "
                    "background: rgba(255, 255, 255, 0.3); border: none; border-radius: 5px; }");
 
-QString buttonStyle(const char* normal, const char* hover, const char* pressed) {
+QString buttonStyle(const char* normal, const char* hover, const char* pressed)
+{
     return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; padding: 6px; "
                           "border-radius: 4px; font-weight: bold; } QPushButton:hover { background-color: %2; } "
                           "QPushButton:pressed { background-color: %3; }")
@@ -35,7 +36,8 @@ QString buttonStyle(const char* normal, const char* hover, const char* pressed) 
 
 PomodoroWidget::PomodoroWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, Record())
-    , clock_(PomodoroClock::fromRecord(record)) {
+    , clock_(PomodoroClock::fromRecord(record))
+{
     // The frame gets no record: this widget reads its colour against its own, shorter palette.
     colores = kPomodoroPalette;
     color_index = paletteIndexFrom(record, static_cast<int>(colores.size()));
@@ -55,7 +57,8 @@ PomodoroWidget::PomodoroWidget(BoardInterface* board, const Record& record)
     finishConstruction();
 }
 
-void PomodoroWidget::buildUi(const QString& title) {
+void PomodoroWidget::buildUi(const QString& title)
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
@@ -99,13 +102,15 @@ void PomodoroWidget::buildUi(const QString& title) {
     layout->addLayout(buttons);
 }
 
-Record PomodoroWidget::to_dict() const {
+Record PomodoroWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("pomodoro"), title_edit->text());
     clock_.writeTo(record);
     return record;
 }
 
-void PomodoroWidget::refresh() {
+void PomodoroWidget::refresh()
+{
     time_label->setText(format_time(clock_.timeLeft()));
     const QString timeStyle = kTimeStyle.arg(QLatin1String(clock_.isUrgent() ? "#ff3333" : "#333"));
     if (time_label->styleSheet() != timeStyle)
@@ -121,7 +126,8 @@ void PomodoroWidget::refresh() {
         start_button->setStyleSheet(startStyle);
 }
 
-void PomodoroWidget::toggle_timer() {
+void PomodoroWidget::toggle_timer()
+{
     clock_.toggle();
     if (clock_.isRunning())
         timer->start();
@@ -131,14 +137,16 @@ void PomodoroWidget::toggle_timer() {
     save();
 }
 
-void PomodoroWidget::reset_timer() {
+void PomodoroWidget::reset_timer()
+{
     timer->stop();
     clock_.reset();
     refresh();
     save();
 }
 
-void PomodoroWidget::update_timer() {
+void PomodoroWidget::update_timer()
+{
     const PomodoroClock::TickResult result = clock_.tick();
     if (result == PomodoroClock::TickResult::Counted) {
         refresh();
@@ -157,7 +165,8 @@ void PomodoroWidget::update_timer() {
         save();
 }
 
-void PomodoroWidget::mostrar_notificacion(const QString& title, const QString& text) {
+void PomodoroWidget::mostrar_notificacion(const QString& title, const QString& text)
+{
     // Owned by the widget, so it goes with it; the timer closes it if the user has not.
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
     // Its labels are frames and would take the widget's framed look otherwise.
@@ -172,7 +181,8 @@ void PomodoroWidget::mostrar_notificacion(const QString& title, const QString& t
     delete box.data();
 }
 
-void PomodoroWidget::mostrar_menu() {
+void PomodoroWidget::mostrar_menu()
+{
     QMenu menu(this);
     QMenu* colorMenu = menu.addMenu(QStringLiteral("Change color"));
     addSwatchGrid(colorMenu, colores, 5, [this](int index) { seleccionar_color(index); });
@@ -186,7 +196,8 @@ void PomodoroWidget::mostrar_menu() {
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
 }
 
-void PomodoroWidget::configurar_tiempo_trabajo() {
+void PomodoroWidget::configurar_tiempo_trabajo()
+{
     const auto minutes =
         Dialogs::current().getInt(this, QStringLiteral("Tiempo de trabajo"), QStringLiteral("Minutos:"),
                                   clock_.workTime() / 60, 1, PomodoroClock::kMaxWorkMinutes, 1);
@@ -196,7 +207,8 @@ void PomodoroWidget::configurar_tiempo_trabajo() {
     save();
 }
 
-void PomodoroWidget::configurar_tiempo_descanso() {
+void PomodoroWidget::configurar_tiempo_descanso()
+{
     const auto minutes =
         Dialogs::current().getInt(this, QStringLiteral("Tiempo de descanso"), QStringLiteral("Minutos:"),
                                   clock_.breakTime() / 60, 1, PomodoroClock::kMaxBreakMinutes, 1);
@@ -206,7 +218,8 @@ void PomodoroWidget::configurar_tiempo_descanso() {
     save();
 }
 
-void PomodoroWidget::save() {
+void PomodoroWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }

@@ -2,7 +2,8 @@
 
 #include <string>
 
-int paletteIndexFrom(const Record& record, int paletteSize) {
+int paletteIndexFrom(const Record& record, int paletteSize)
+{
     if (!rec::has(record, "color"))
         return 0;
     const auto index = rec::asLooseInt(record["color"]);
@@ -14,6 +15,7 @@ int paletteIndexFrom(const Record& record, int paletteSize) {
     return *index;
 }
 
-bool isAbsentRecord(const Record& record) {
+bool isAbsentRecord(const Record& record)
+{
     return record.is_null() || (record.is_object() && record.empty());
 }

@@ -8,12 +8,14 @@
 namespace {
 // Floor-based quotient and remainder, so every value (even one read from a hand-edited file) formats
 // without overflow.
-double floorMod(double a, double b) {
+double floorMod(double a, double b)
+{
     const double r = std::fmod(a, b);
     return (r != 0.0 && ((r < 0) != (b < 0))) ? r + b : r;
 }
 
-QString fixed(double value, int decimals, int width) {
+QString fixed(double value, int decimals, int width)
+{
     char buf[400];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())
@@ -29,15 +31,19 @@ QString fixed(double value, int decimals, int width) {
 }
 } // namespace
 
-double Stopwatch::steadySeconds() {
+double Stopwatch::steadySeconds()
+{
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 Stopwatch::Stopwatch(Clock clock)
-    : clock_(std::move(clock)) {}
+    : clock_(std::move(clock))
+{
+}
 
-QString Stopwatch::format_time(double seconds) {
+QString Stopwatch::format_time(double seconds)
+{
     if (!std::isfinite(seconds))
         seconds = 0.0;
     const double hours = std::floor(seconds / 3600.0);
@@ -46,14 +52,16 @@ QString Stopwatch::format_time(double seconds) {
     return fixed(hours, 0, 2) + QLatin1Char(':') + fixed(minutes, 0, 2) + QLatin1Char(':') + fixed(secs, 2, 5);
 }
 
-void Stopwatch::restore(double elapsed, const QList<double>& laps) {
+void Stopwatch::restore(double elapsed, const QList<double>& laps)
+{
     is_running_ = false;
     start_time_ = 0.0;
     elapsed_time_ = elapsed;
     lap_times_ = laps;
 }
 
-void Stopwatch::toggle() {
+void Stopwatch::toggle()
+{
     if (is_running_) {
         is_running_ = false;
         elapsed_time_ += clock_() - start_time_;
@@ -63,7 +71,8 @@ void Stopwatch::toggle() {
     }
 }
 
-std::optional<double> Stopwatch::lap() {
+std::optional<double> Stopwatch::lap()
+{
     if (!is_running_)
         return std::nullopt;
     double earlier = 0.0;
@@ -74,13 +83,15 @@ std::optional<double> Stopwatch::lap() {
     return duration;
 }
 
-void Stopwatch::reset() {
+void Stopwatch::reset()
+{
     is_running_ = false;
     start_time_ = 0.0;
     elapsed_time_ = 0.0;
     lap_times_.clear();
 }
 
-double Stopwatch::current() const {
+double Stopwatch::current() const
+{
     return is_running_ ? elapsed_time_ + (clock_() - start_time_) : elapsed_time_;
 }

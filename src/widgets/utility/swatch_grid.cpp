@@ -5,7 +5,8 @@
 #include <QPushButton>
 #include <QWidgetAction>
 
-void addSwatchGrid(QMenu* menu, const QStringList& colors, int columns, const std::function<void(int)>& chosen) {
+void addSwatchGrid(QMenu* menu, const QStringList& colors, int columns, const std::function<void(int)>& chosen)
+{
     auto* action = new QWidgetAction(menu);
     auto* grid = new QWidget(menu);
     auto* layout = new QGridLayout(grid);

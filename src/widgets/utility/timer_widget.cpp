@@ -14,14 +14,16 @@
 #include <utility>
 
 namespace {
-QString buttonStyle(const char* background, const char* hovered) {
+QString buttonStyle(const char* background, const char* hovered)
+{
     return QStringLiteral("QPushButton { background-color: %1; color: white; border: none; padding: 5px; "
                           "border-radius: 4px; }"
                           "QPushButton:hover { background-color: %2; }")
         .arg(QLatin1String(background), QLatin1String(hovered));
 }
 
-double numberOr(const Record& record, const char* key, double fallback) {
+double numberOr(const Record& record, const char* key, double fallback)
+{
     if (!rec::has(record, key))
         return fallback;
     const Record& value = record[key];
@@ -30,7 +32,8 @@ double numberOr(const Record& record, const char* key, double fallback) {
     return value.get<double>();
 }
 
-QList<double> numbersOf(const Record& record, const char* key) {
+QList<double> numbersOf(const Record& record, const char* key)
+{
     QList<double> numbers;
     if (!rec::has(record, key))
         return numbers;
@@ -45,14 +48,16 @@ QList<double> numbersOf(const Record& record, const char* key) {
     return numbers;
 }
 
-bool isEmptyRecord(const Record& record) {
+bool isEmptyRecord(const Record& record)
+{
     return record.is_null() || (record.is_object() && record.empty());
 }
 } // namespace
 
 TimerWidget::TimerWidget(BoardInterface* board, const Record& record, Stopwatch::Clock clock)
     : BaseWidget(board, record)
-    , watch(std::move(clock)) {
+    , watch(std::move(clock))
+{
     // The stopwatch keeps a white card of its own; a colour chosen from the menu replaces it until a reload.
     fondo->setStyleSheet(
         QStringLiteral("#fondoNotilla { background-color: #FFFFFF; border-radius: 8px; border: 1px solid #333; }"));
@@ -73,7 +78,8 @@ TimerWidget::TimerWidget(BoardInterface* board, const Record& record, Stopwatch:
     finishConstruction();
 }
 
-void TimerWidget::buildUi(const QString& title, const QString& content) {
+void TimerWidget::buildUi(const QString& title, const QString& content)
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(5);
@@ -122,7 +128,8 @@ void TimerWidget::buildUi(const QString& title, const QString& content) {
     layout->addWidget(lap_list);
 }
 
-Record TimerWidget::to_dict() const {
+Record TimerWidget::to_dict() const
+{
     Record r = baseRecord(QStringLiteral("timer"), title_edit->text());
     r["is_running"] = watch.is_running();
     r["elapsed_time"] = watch.elapsed_time();
@@ -134,7 +141,8 @@ Record TimerWidget::to_dict() const {
     return r;
 }
 
-void TimerWidget::toggle_timer() {
+void TimerWidget::toggle_timer()
+{
     watch.toggle();
     if (watch.is_running()) {
         update_timer->start();
@@ -147,7 +155,8 @@ void TimerWidget::toggle_timer() {
     save();
 }
 
-void TimerWidget::record_lap() {
+void TimerWidget::record_lap()
+{
     if (const auto lap = watch.lap()) {
         const int n = static_cast<int>(watch.lap_times().size());
         QTextCursor cursor(lap_list->document());
@@ -158,7 +167,8 @@ void TimerWidget::record_lap() {
     save();
 }
 
-void TimerWidget::reset_timer() {
+void TimerWidget::reset_timer()
+{
     watch.reset();
     update_timer->stop();
     time_label->setText(format_time(0.0));
@@ -167,16 +177,19 @@ void TimerWidget::reset_timer() {
     save();
 }
 
-void TimerWidget::update_display() {
+void TimerWidget::update_display()
+{
     time_label->setText(format_time(watch.current()));
 }
 
-void TimerWidget::showStartButton(bool running) {
+void TimerWidget::showStartButton(bool running)
+{
     start_button->setText(running ? QStringLiteral("Pause") : QStringLiteral("Start"));
     start_button->setStyleSheet(running ? buttonStyle("#FF9800", "#e68a00") : buttonStyle("#4CAF50", "#45a049"));
 }
 
-void TimerWidget::save() {
+void TimerWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }

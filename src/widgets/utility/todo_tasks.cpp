@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-std::optional<QString> TodoTasks::cleanText(const QString& text) {
+std::optional<QString> TodoTasks::cleanText(const QString& text)
+{
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
 }
 
-TodoTasks TodoTasks::fromRecord(const Record& record) {
+TodoTasks TodoTasks::fromRecord(const Record& record)
+{
     TodoTasks result;
     if (!rec::has(record, "tasks"))
         return result;
@@ -27,7 +29,8 @@ TodoTasks TodoTasks::fromRecord(const Record& record) {
     return result;
 }
 
-Record TodoTasks::toArray() const {
+Record TodoTasks::toArray() const
+{
     Record array = Record::array();
     for (const TodoTask& task : tasks_) {
         Record entry = Record::object();
@@ -38,7 +41,8 @@ Record TodoTasks::toArray() const {
     return array;
 }
 
-bool TodoTasks::add(const QString& text) {
+bool TodoTasks::add(const QString& text)
+{
     const auto clean = cleanText(text);
     if (!clean)
         return false;
@@ -46,14 +50,16 @@ bool TodoTasks::add(const QString& text) {
     return true;
 }
 
-bool TodoTasks::setCompleted(int index, bool completed) {
+bool TodoTasks::setCompleted(int index, bool completed)
+{
     if (index < 0 || index >= size())
         return false;
     tasks_[index].completed = completed;
     return true;
 }
 
-bool TodoTasks::edit(int index, const QString& text) {
+bool TodoTasks::edit(int index, const QString& text)
+{
     const auto clean = cleanText(text);
     if (!clean || index < 0 || index >= size())
         return false;
@@ -61,7 +67,8 @@ bool TodoTasks::edit(int index, const QString& text) {
     return true;
 }
 
-void TodoTasks::clearCompleted() {
+void TodoTasks::clearCompleted()
+{
     tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const TodoTask& t) { return t.completed; }),
                  tasks_.end());
 }

@@ -19,7 +19,8 @@ const QColor kDoneColor(160, 160, 160);
 const QColor kOpenColor(34, 34, 34);
 
 // The frame would clamp a "color" outside the palette; this list refuses the record instead.
-const Record& withColorChecked(const Record& record) {
+const Record& withColorChecked(const Record& record)
+{
     paletteIndexFrom(record, static_cast<int>(BaseWidget::kPalette.size()));
     return record;
 }
@@ -27,7 +28,8 @@ const Record& withColorChecked(const Record& record) {
 
 TodoWidget::TodoWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, withColorChecked(record))
-    , tasks_(TodoTasks::fromRecord(record)) {
+    , tasks_(TodoTasks::fromRecord(record))
+{
     const QString title = rec::stringOr(record, "title", QStringLiteral("To do list"));
     setGeometry(rec::optionalInt(record, "x").value_or(200), rec::optionalInt(record, "y").value_or(150),
                 rec::optionalInt(record, "w").value_or(260), rec::optionalInt(record, "h").value_or(320));
@@ -38,7 +40,8 @@ TodoWidget::TodoWidget(BoardInterface* board, const Record& record)
     finishConstruction();
 }
 
-void TodoWidget::buildUi(const QString& title) {
+void TodoWidget::buildUi(const QString& title)
+{
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -91,13 +94,15 @@ void TodoWidget::buildUi(const QString& title) {
     layout->addLayout(buttons);
 }
 
-Record TodoWidget::to_dict() const {
+Record TodoWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("todo"), title_edit->text());
     record["tasks"] = tasks_.toArray();
     return record;
 }
 
-void TodoWidget::cambiar_color() {
+void TodoWidget::cambiar_color()
+{
     // The list keeps its light border with every colour, chosen at start or from the menu.
     fondo->setStyleSheet(
         QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; border: 1px solid #ddd; }")
@@ -106,7 +111,8 @@ void TodoWidget::cambiar_color() {
     update();
 }
 
-void TodoWidget::load_tasks() {
+void TodoWidget::load_tasks()
+{
     const QSignalBlocker blocker(tasks_list);
     tasks_list->clear();
     for (const TodoTask& task : tasks_.items()) {
@@ -117,7 +123,8 @@ void TodoWidget::load_tasks() {
     }
 }
 
-void TodoWidget::styleItem(QListWidgetItem* item, bool completed) {
+void TodoWidget::styleItem(QListWidgetItem* item, bool completed)
+{
     item->setCheckState(completed ? Qt::Checked : Qt::Unchecked);
     item->setForeground(completed ? kDoneColor : kOpenColor);
     QFont font = item->font();
@@ -125,7 +132,8 @@ void TodoWidget::styleItem(QListWidgetItem* item, bool completed) {
     item->setFont(font);
 }
 
-void TodoWidget::add_task() {
+void TodoWidget::add_task()
+{
     if (!tasks_.add(new_task_input->text()))
         return;
     new_task_input->clear();
@@ -133,7 +141,8 @@ void TodoWidget::add_task() {
     save();
 }
 
-void TodoWidget::task_changed(QListWidgetItem* item) {
+void TodoWidget::task_changed(QListWidgetItem* item)
+{
     const int row = tasks_list->row(item);
     if (!tasks_.setCompleted(row, item->checkState() == Qt::Checked))
         return;
@@ -143,7 +152,8 @@ void TodoWidget::task_changed(QListWidgetItem* item) {
     save();
 }
 
-void TodoWidget::edit_task(QListWidgetItem* item) {
+void TodoWidget::edit_task(QListWidgetItem* item)
+{
     const int row = tasks_list->row(item);
     if (row < 0 || row >= tasks_.size())
         return;
@@ -155,17 +165,20 @@ void TodoWidget::edit_task(QListWidgetItem* item) {
     save();
 }
 
-void TodoWidget::clear_completed() {
+void TodoWidget::clear_completed()
+{
     tasks_.clearCompleted();
     load_tasks();
     save();
 }
 
-bool TodoWidget::_cursor_in_resize_zone(const QPoint& point) const {
+bool TodoWidget::_cursor_in_resize_zone(const QPoint& point) const
+{
     return point.x() >= width() - RESIZE_MARGIN && point.y() >= height() - RESIZE_MARGIN;
 }
 
-void TodoWidget::mousePressEvent(QMouseEvent* event) {
+void TodoWidget::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton) {
         QFrame::mousePressEvent(event);
         return;
@@ -178,7 +191,8 @@ void TodoWidget::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TodoWidget::mouseMoveEvent(QMouseEvent* event) {
+void TodoWidget::mouseMoveEvent(QMouseEvent* event)
+{
     const QPoint delta = event->globalPosition().toPoint() - press_global;
     if (resizing) {
         setGeometry(press_geometry.x(), press_geometry.y(), std::max(kMinSize, press_geometry.width() + delta.x()),
@@ -191,7 +205,8 @@ void TodoWidget::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TodoWidget::mouseReleaseEvent(QMouseEvent* event) {
+void TodoWidget::mouseReleaseEvent(QMouseEvent* event)
+{
     const bool moved = (dragging || resizing) && geometry() != press_geometry;
     dragging = false;
     resizing = false;
@@ -202,7 +217,8 @@ void TodoWidget::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TodoWidget::save() {
+void TodoWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }

@@ -5,7 +5,8 @@
 namespace {
 const QString kTemperature = QStringLiteral("Temperature");
 
-std::optional<double> factorOf(const UnitConversion::Quantity& quantity, const QString& unit) {
+std::optional<double> factorOf(const UnitConversion::Quantity& quantity, const QString& unit)
+{
     for (const UnitConversion::Unit& u : quantity.units) {
         if (u.name == unit)
             return u.factor;
@@ -13,7 +14,8 @@ std::optional<double> factorOf(const UnitConversion::Quantity& quantity, const Q
     return std::nullopt;
 }
 
-const UnitConversion::Quantity* findType(const QString& type) {
+const UnitConversion::Quantity* findType(const QString& type)
+{
     for (const UnitConversion::Quantity& quantity : UnitConversion::conversion_types()) {
         if (quantity.name == type)
             return &quantity;
@@ -21,7 +23,8 @@ const UnitConversion::Quantity* findType(const QString& type) {
     return nullptr;
 }
 
-std::optional<double> toCelsius(double value, const QString& from) {
+std::optional<double> toCelsius(double value, const QString& from)
+{
     if (from == QLatin1String("celsius"))
         return value;
     if (from == QLatin1String("fahrenheit"))
@@ -31,7 +34,8 @@ std::optional<double> toCelsius(double value, const QString& from) {
     return std::nullopt;
 }
 
-std::optional<double> convertTemperature(double value, const QString& from, const QString& to) {
+std::optional<double> convertTemperature(double value, const QString& from, const QString& to)
+{
     // Same unit: the value itself, never a round trip through celsius.
     if (from == to)
         return toCelsius(value, from) ? std::optional<double>(value) : std::nullopt;
@@ -52,7 +56,8 @@ std::optional<double> convertTemperature(double value, const QString& from, cons
 }
 } // namespace
 
-const QVector<UnitConversion::Quantity>& UnitConversion::conversion_types() {
+const QVector<UnitConversion::Quantity>& UnitConversion::conversion_types()
+{
     static const QVector<Quantity> table = {
         {QStringLiteral("Length"),
          {{QStringLiteral("meters"), 1},
@@ -90,18 +95,21 @@ const QVector<UnitConversion::Quantity>& UnitConversion::conversion_types() {
     return table;
 }
 
-QStringList UnitConversion::typeNames() {
+QStringList UnitConversion::typeNames()
+{
     QStringList names;
     for (const Quantity& quantity : conversion_types())
         names << quantity.name;
     return names;
 }
 
-bool UnitConversion::isType(const QString& type) {
+bool UnitConversion::isType(const QString& type)
+{
     return findType(type) != nullptr;
 }
 
-QStringList UnitConversion::unitNames(const QString& type) {
+QStringList UnitConversion::unitNames(const QString& type)
+{
     QStringList names;
     if (const Quantity* quantity = findType(type)) {
         for (const Unit& unit : quantity->units)
@@ -110,7 +118,8 @@ QStringList UnitConversion::unitNames(const QString& type) {
     return names;
 }
 
-std::optional<double> UnitConversion::parseInput(const QString& text) {
+std::optional<double> UnitConversion::parseInput(const QString& text)
+{
     if (text.isEmpty())
         return 0.0;
     // QString::toDouble reads the C locale's notation: a point, no group separators.
@@ -121,8 +130,8 @@ std::optional<double> UnitConversion::parseInput(const QString& text) {
     return value;
 }
 
-std::optional<double> UnitConversion::convert(const QString& type, double value, const QString& from,
-                                              const QString& to) {
+std::optional<double> UnitConversion::convert(const QString& type, double value, const QString& from, const QString& to)
+{
     const Quantity* quantity = findType(type);
     if (!quantity)
         return std::nullopt;
@@ -135,7 +144,8 @@ std::optional<double> UnitConversion::convert(const QString& type, double value,
     return value * *fromFactor / *toFactor;
 }
 
-QString UnitConversion::formatResult(double value) {
+QString UnitConversion::formatResult(double value)
+{
     QString text = QString::number(value, 'f', 6);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))
@@ -146,7 +156,8 @@ QString UnitConversion::formatResult(double value) {
     return text;
 }
 
-QString UnitConversion::convertText(const QString& type, const QString& text, const QString& from, const QString& to) {
+QString UnitConversion::convertText(const QString& type, const QString& text, const QString& from, const QString& to)
+{
     const auto value = parseInput(text);
     if (!value)
         return errorText();

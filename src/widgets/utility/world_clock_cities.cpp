@@ -2,7 +2,8 @@
 
 namespace worldcities {
 
-const QVector<City>& table() {
+const QVector<City>& table()
+{
     static const QVector<City> cities = {
         {QStringLiteral("🌍 Ciudad de México"), QByteArrayLiteral("America/Mexico_City")},
         {QStringLiteral("🇺🇸 Nueva York"), QByteArrayLiteral("America/New_York")},
@@ -23,14 +24,16 @@ const QVector<City>& table() {
     return cities;
 }
 
-QStringList names() {
+QStringList names()
+{
     QStringList result;
     for (const City& city : table())
         result << city.name;
     return result;
 }
 
-QByteArray zoneOf(const QString& name) {
+QByteArray zoneOf(const QString& name)
+{
     for (const City& city : table()) {
         if (city.name == name)
             return city.zone;
@@ -38,11 +41,13 @@ QByteArray zoneOf(const QString& name) {
     return {};
 }
 
-bool contains(const QString& name) {
+bool contains(const QString& name)
+{
     return !zoneOf(name).isEmpty();
 }
 
-QStringList defaultSelection() {
+QStringList defaultSelection()
+{
     return {QStringLiteral("🌍 Ciudad de México"), QStringLiteral("🇺🇸 Nueva York"), QStringLiteral("🇬🇧 Londres")};
 }
 

@@ -5,12 +5,17 @@
 #include "widgets/utility/zone_database.h"
 
 WorldClockSelection::WorldClockSelection()
-    : names_(worldcities::defaultSelection()) {}
+    : names_(worldcities::defaultSelection())
+{
+}
 
 WorldClockSelection::WorldClockSelection(QStringList names)
-    : names_(std::move(names)) {}
+    : names_(std::move(names))
+{
+}
 
-WorldClockSelection WorldClockSelection::fromRecord(const Record& record) {
+WorldClockSelection WorldClockSelection::fromRecord(const Record& record)
+{
     if (!rec::has(record, "timezones") || !record["timezones"].is_array())
         return WorldClockSelection();
     QStringList names;
@@ -21,25 +26,29 @@ WorldClockSelection WorldClockSelection::fromRecord(const Record& record) {
     return WorldClockSelection(names);
 }
 
-Record WorldClockSelection::toJson() const {
+Record WorldClockSelection::toJson() const
+{
     Record list = Record::array();
     for (const QString& name : names_)
         list.push_back(rec::fromQString(name));
     return list;
 }
 
-bool WorldClockSelection::add(const QString& name) {
+bool WorldClockSelection::add(const QString& name)
+{
     if (names_.contains(name) || !worldcities::contains(name))
         return false;
     names_ << name;
     return true;
 }
 
-bool WorldClockSelection::remove(const QString& name) {
+bool WorldClockSelection::remove(const QString& name)
+{
     return names_.removeOne(name);
 }
 
-QVector<ClockRow> WorldClockSelection::rows(const QDateTime& now, ZoneDatabase& zones) const {
+QVector<ClockRow> WorldClockSelection::rows(const QDateTime& now, ZoneDatabase& zones) const
+{
     if (!zones.available())
         return {{clocktext::missingDatabaseRow(), ClockRow::NoDatabase}};
     QVector<ClockRow> result;

@@ -19,11 +19,13 @@
 #include <exception>
 
 namespace {
-bool isAbsent(const Record& record) {
+bool isAbsent(const Record& record)
+{
     return record.is_null() || (record.is_object() && record.empty());
 }
 
-QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent) {
+QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent)
+{
     auto* button = new QPushButton(text, parent);
     button->setFixedSize(80, 30);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font-size: 11px; "
@@ -37,7 +39,8 @@ QPushButton* actionButton(const QString& text, const QString& color, const QStri
 WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, record)
     , zones_(std::make_unique<ZoneDatabase>())
-    , clock_([] { return QDateTime::currentDateTime(); }) {
+    , clock_([] { return QDateTime::currentDateTime(); })
+{
     if (isAbsent(record))
         setGeometry(200, 150, 280, 350);
     else
@@ -60,7 +63,8 @@ WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
 
 WorldClockWidget::~WorldClockWidget() = default;
 
-void WorldClockWidget::buildUi(const QString& title) {
+void WorldClockWidget::buildUi(const QString& title)
+{
     fondo->setObjectName(QStringLiteral("fondoWorldClock"));
     fondo->lower();
     cambiar_color();
@@ -128,13 +132,15 @@ void WorldClockWidget::buildUi(const QString& title) {
     layout->addLayout(buttons);
 }
 
-Record WorldClockWidget::to_dict() const {
+Record WorldClockWidget::to_dict() const
+{
     Record record = baseRecord(QStringLiteral("world_clock"), title_edit->text());
     record["timezones"] = selection_.toJson();
     return record;
 }
 
-void WorldClockWidget::cambiar_color() {
+void WorldClockWidget::cambiar_color()
+{
     try {
         const QString color = colores.value(color_index, colores.value(0));
         fondo->setStyleSheet(QStringLiteral("#fondoWorldClock { background-color: %1; border-radius: 8px; "
@@ -147,7 +153,8 @@ void WorldClockWidget::cambiar_color() {
     }
 }
 
-void WorldClockWidget::update_all_times() {
+void WorldClockWidget::update_all_times()
+{
     try {
         const QDateTime now = clock_();
         local_time_label->setText(clocktext::localLabel(now.toLocalTime()));
@@ -157,7 +164,8 @@ void WorldClockWidget::update_all_times() {
     }
 }
 
-void WorldClockWidget::showRows(const QVector<ClockRow>& rows) {
+void WorldClockWidget::showRows(const QVector<ClockRow>& rows)
+{
     // Rows are updated in place, so the user's selection survives the refresh every second and
     // "🗑️ Quitar" still acts on it however long after the click it is pressed.
     QListWidgetItem* selected = selectedRow();
@@ -186,23 +194,27 @@ void WorldClockWidget::showRows(const QVector<ClockRow>& rows) {
     }
 }
 
-QListWidgetItem* WorldClockWidget::selectedRow() const {
+QListWidgetItem* WorldClockWidget::selectedRow() const
+{
     const QList<QListWidgetItem*> items = time_list->selectedItems();
     return items.isEmpty() ? nullptr : items.first();
 }
 
-QString WorldClockWidget::get_spanish_day(const QString& english) {
+QString WorldClockWidget::get_spanish_day(const QString& english)
+{
     return clocktext::spanishDay(english);
 }
 
-void WorldClockWidget::add_custom_timezone() {
+void WorldClockWidget::add_custom_timezone()
+{
     if (!selection_.add(timezone_combo->currentText()))
         return;
     update_all_times();
     save();
 }
 
-void WorldClockWidget::remove_timezone() {
+void WorldClockWidget::remove_timezone()
+{
     const QListWidgetItem* row = selectedRow();
     if (!row || !selection_.remove(clocktext::nameOfRow(row->text())))
         return;
@@ -211,17 +223,20 @@ void WorldClockWidget::remove_timezone() {
     save();
 }
 
-void WorldClockWidget::setClock(Clock clock) {
+void WorldClockWidget::setClock(Clock clock)
+{
     clock_ = std::move(clock);
     update_all_times();
 }
 
-void WorldClockWidget::setZoneDatabase(std::unique_ptr<ZoneDatabase> zones) {
+void WorldClockWidget::setZoneDatabase(std::unique_ptr<ZoneDatabase> zones)
+{
     zones_ = std::move(zones);
     update_all_times();
 }
 
-void WorldClockWidget::save() {
+void WorldClockWidget::save()
+{
     if (board())
         board()->guardar_notas();
 }

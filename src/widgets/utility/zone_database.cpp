@@ -3,12 +3,17 @@
 #include "widgets/utility/world_clock_cities.h"
 
 ZoneDatabase::ZoneDatabase()
-    : ZoneDatabase([](const QByteArray& id) { return QTimeZone(id); }) {}
+    : ZoneDatabase([](const QByteArray& id) { return QTimeZone(id); })
+{
+}
 
 ZoneDatabase::ZoneDatabase(Lookup lookup)
-    : lookup_(std::move(lookup)) {}
+    : lookup_(std::move(lookup))
+{
+}
 
-bool ZoneDatabase::available() {
+bool ZoneDatabase::available()
+{
     if (available_)
         return true;
     zones_.clear();
@@ -21,7 +26,8 @@ bool ZoneDatabase::available() {
     return available_;
 }
 
-QTimeZone ZoneDatabase::zone(const QByteArray& id) {
+QTimeZone ZoneDatabase::zone(const QByteArray& id)
+{
     auto it = zones_.constFind(id);
     if (it == zones_.constEnd())
         it = zones_.insert(id, lookup_(id));

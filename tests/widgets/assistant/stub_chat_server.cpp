@@ -5,7 +5,8 @@
 #include <QJsonObject>
 #include <QTcpSocket>
 
-StubChatServer::StubChatServer() {
+StubChatServer::StubChatServer()
+{
     server_.listen(QHostAddress::LocalHost, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -20,11 +21,13 @@ StubChatServer::StubChatServer() {
     });
 }
 
-QString StubChatServer::baseUrl() const {
+QString StubChatServer::baseUrl() const
+{
     return QStringLiteral("http://127.0.0.1:%1/v1").arg(server_.serverPort());
 }
 
-QString StubChatServer::refusingBaseUrl() {
+QString StubChatServer::refusingBaseUrl()
+{
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 port = probe.serverPort();
@@ -32,7 +35,8 @@ QString StubChatServer::refusingBaseUrl() {
     return QStringLiteral("http://127.0.0.1:%1/v1").arg(port);
 }
 
-QByteArray StubChatServer::completion(const QString& content) {
+QByteArray StubChatServer::completion(const QString& content)
+{
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
                               {QStringLiteral("content"), content}};
     const QJsonObject choice{{QStringLiteral("index"), 0}, {QStringLiteral("message"), message}};
@@ -41,11 +45,13 @@ QByteArray StubChatServer::completion(const QString& content) {
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
-int StubChatServer::openConnections() const {
+int StubChatServer::openConnections() const
+{
     return static_cast<int>(pending_.size());
 }
 
-void StubChatServer::serve(QTcpSocket* socket) {
+void StubChatServer::serve(QTcpSocket* socket)
+{
     QByteArray& buffer = pending_[socket];
     buffer += socket->readAll();
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");

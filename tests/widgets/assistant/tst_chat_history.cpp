@@ -17,7 +17,8 @@ private Q_SLOTS:
     void openableLinks();
 };
 
-void TestChatHistory::restoreTakesOnlyNonEmptyLists_data() {
+void TestChatHistory::restoreTakesOnlyNonEmptyLists_data()
+{
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<bool>("restored");
     QTest::newRow("absent") << QByteArray(R"({"x":1})") << false;
@@ -28,7 +29,8 @@ void TestChatHistory::restoreTakesOnlyNonEmptyLists_data() {
     QTest::newRow("garbage entries kept as they are") << QByteArray(R"({"conversation_history":[1,null,"x"]})") << true;
 }
 
-void TestChatHistory::restoreTakesOnlyNonEmptyLists() {
+void TestChatHistory::restoreTakesOnlyNonEmptyLists()
+{
     QFETCH(QByteArray, record);
     QFETCH(bool, restored);
     const Record parsed = Record::parse(record.toStdString());
@@ -38,7 +40,8 @@ void TestChatHistory::restoreTakesOnlyNonEmptyLists() {
         QVERIFY(*history == parsed["conversation_history"]);
 }
 
-void TestChatHistory::bubblesOfOddRecords() {
+void TestChatHistory::bubblesOfOddRecords()
+{
     const Record history = Record::parse(R"([{"role":"system","content":"s"},{"role":"user","content":"u"},
         {"role":"assistant","content":"a"},{"role":"tool","content":"t"},{"role":"user"},{"content":"c"},
         {"role":"user","content":5},7,"text",null,{"role":["user"],"content":"x"}])");
@@ -50,7 +53,8 @@ void TestChatHistory::bubblesOfOddRecords() {
     QCOMPARE(shown, QStringList({QStringLiteral("U:u"), QStringLiteral("A:a")}));
 }
 
-void TestChatHistory::exportListsUserAndAssistantTurns() {
+void TestChatHistory::exportListsUserAndAssistantTurns()
+{
     const Record history = Record::parse(R"([{"role":"system","content":"s"},{"role":"user","content":"Hi ñ"},
         {"role":"assistant","content":"Hello"},{"role":"tool","content":"t"},5])");
     const QString expected = QStringLiteral("ChatAI Conversation Export\n") + QString(30, QLatin1Char('=')) +
@@ -61,13 +65,15 @@ void TestChatHistory::exportListsUserAndAssistantTurns() {
              QStringLiteral("ChatAI Conversation Export\n") + QString(30, QLatin1Char('=')) + QStringLiteral("\n\n"));
 }
 
-void TestChatHistory::clearingKeepsTheFirstRecord() {
+void TestChatHistory::clearingKeepsTheFirstRecord()
+{
     const Record history = Record::parse(R"([{"role":"system","content":"custom"},{"role":"user","content":"u"}])");
     QVERIFY(chathistory::cleared(history) == Record::parse(R"([{"role":"system","content":"custom"}])"));
     QVERIFY(chathistory::cleared(Record::array()) == chathistory::defaultHistory());
 }
 
-void TestChatHistory::displayHtml_data() {
+void TestChatHistory::displayHtml_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
     QTest::newRow("markup shown as written") << QStringLiteral("std::vector<int> & <b>x</b>")
@@ -82,13 +88,15 @@ void TestChatHistory::displayHtml_data() {
                                                << QStringLiteral("file:///etc/passwd javascript:alert(1)");
 }
 
-void TestChatHistory::displayHtml() {
+void TestChatHistory::displayHtml()
+{
     QFETCH(QString, text);
     QFETCH(QString, html);
     QCOMPARE(messageformat::toDisplayHtml(text), html);
 }
 
-void TestChatHistory::openableLinks_data() {
+void TestChatHistory::openableLinks_data()
+{
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("openable");
     QTest::newRow("https") << "https://example.org" << true;
@@ -98,7 +106,8 @@ void TestChatHistory::openableLinks_data() {
     QTest::newRow("relative") << "notes.txt" << false;
 }
 
-void TestChatHistory::openableLinks() {
+void TestChatHistory::openableLinks()
+{
     QFETCH(QString, url);
     QFETCH(bool, openable);
     QCOMPARE(messageformat::isOpenableLink(QUrl(url)), openable);

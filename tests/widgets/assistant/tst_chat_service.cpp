@@ -5,7 +5,8 @@
 Q_DECLARE_METATYPE(chatservice::Exchange)
 
 namespace {
-chatservice::Exchange answered(int status, const QByteArray& body, const QString& reason = QString()) {
+chatservice::Exchange answered(int status, const QByteArray& body, const QString& reason = QString())
+{
     chatservice::Exchange e;
     e.status = status;
     e.reason = reason;
@@ -26,7 +27,8 @@ private Q_SLOTS:
     void failures();
 };
 
-void TestChatService::chatBodyKeepsHistoryAndOrder() {
+void TestChatService::chatBodyKeepsHistoryAndOrder()
+{
     Record history = Record::parse(R"([{"role":"system","content":"Be brief."},
         {"role":"user","content":"Hola ñ"},{"role":"assistant","content":"Hi"},
         {"role":"tool","content":"kept","name":"x"},
@@ -39,7 +41,8 @@ void TestChatService::chatBodyKeepsHistoryAndOrder() {
     QCOMPARE(chatservice::chatRequestBody(history, QStringLiteral("Next \"one\"")), expected);
 }
 
-void TestChatService::questionBodyAsksForFifteen() {
+void TestChatService::questionBodyAsksForFifteen()
+{
     const Record body = Record::parse(chatservice::questionRequestBody(QStringLiteral("Data engineer")).toStdString());
     QCOMPARE(body.size(), 4u);
     QCOMPARE(QString::fromStdString(body["model"]), QStringLiteral("gpt-3.5-turbo"));
@@ -54,14 +57,16 @@ void TestChatService::questionBodyAsksForFifteen() {
         QString::fromStdString(body["messages"][1]["content"]).contains(QLatin1String("\n        Data engineer\n")));
 }
 
-void TestChatService::apiKeyNeedsSecretPrefix() {
+void TestChatService::apiKeyNeedsSecretPrefix()
+{
     QVERIFY(chatservice::isUsableApiKey(QStringLiteral("sk-abc")));
     QVERIFY(!chatservice::isUsableApiKey(QString()));
     QVERIFY(!chatservice::isUsableApiKey(QStringLiteral("abc-sk-")));
     QVERIFY(!chatservice::isUsableApiKey(QStringLiteral(" sk-abc")));
 }
 
-void TestChatService::goodAnswers_data() {
+void TestChatService::goodAnswers_data()
+{
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("content");
     QTest::newRow("first choice, trimmed")
@@ -73,7 +78,8 @@ void TestChatService::goodAnswers_data() {
         << QByteArray(R"({"choices":[{"message":{"content":""}}]})") << QString();
 }
 
-void TestChatService::goodAnswers() {
+void TestChatService::goodAnswers()
+{
     QFETCH(QByteArray, body);
     QFETCH(QString, content);
     const chatservice::Outcome outcome = chatservice::interpret(answered(200, body));
@@ -81,7 +87,8 @@ void TestChatService::goodAnswers() {
     QCOMPARE(*outcome.content, content);
 }
 
-void TestChatService::failures_data() {
+void TestChatService::failures_data()
+{
     QTest::addColumn<chatservice::Exchange>("exchange");
     QTest::addColumn<QString>("error");
     const QByteArray serviceError = R"({"error":{"message":"The server had an error","type":"server_error"}})";
@@ -117,7 +124,8 @@ void TestChatService::failures_data() {
                                                        "is not JSON");
 }
 
-void TestChatService::failures() {
+void TestChatService::failures()
+{
     QFETCH(chatservice::Exchange, exchange);
     QFETCH(QString, error);
     const chatservice::Outcome outcome = chatservice::interpret(exchange);

@@ -9,7 +9,8 @@
 namespace {
 const QString kKey = QStringLiteral("sk-test-key");
 
-QString numbered(int count) {
+QString numbered(int count)
+{
     QStringList lines{QStringLiteral("Here you go:")};
     for (int i = 1; i <= count; ++i)
         lines << QStringLiteral("%1. Generated question %1 for you?").arg(i);
@@ -29,11 +30,13 @@ private Q_SLOTS:
     void stopAbortsTheRequestAtOnce();
 };
 
-void TestChatWorkers::initTestCase() {
+void TestChatWorkers::initTestCase()
+{
     sandboxUserSettings();
 }
 
-void TestChatWorkers::chatTurnSendsTheExactRequest() {
+void TestChatWorkers::chatTurnSendsTheExactRequest()
+{
     StubChatServer server;
     server.reply.body = StubChatServer::completion(QStringLiteral("  Hi there!\n"));
     Record history = chathistory::defaultHistory();
@@ -61,7 +64,8 @@ void TestChatWorkers::chatTurnSendsTheExactRequest() {
                                       R"({"role":"user","content":"Hello ñ"}],"max_tokens":1000,"temperature":0.7})"));
 }
 
-void TestChatWorkers::questionAnswers_data() {
+void TestChatWorkers::questionAnswers_data()
+{
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("count");
@@ -72,7 +76,8 @@ void TestChatWorkers::questionAnswers_data() {
         << 11;
 }
 
-void TestChatWorkers::questionAnswers() {
+void TestChatWorkers::questionAnswers()
+{
     QFETCH(QString, answer);
     QFETCH(QString, first);
     QFETCH(int, count);
@@ -97,7 +102,8 @@ void TestChatWorkers::questionAnswers() {
     QCOMPARE(server.requests.value(0).headers.value("authorization"), QByteArray("Bearer sk-test-key"));
 }
 
-void TestChatWorkers::failures_data() {
+void TestChatWorkers::failures_data()
+{
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("silent");
@@ -122,7 +128,8 @@ void TestChatWorkers::failures_data() {
                                         << QStringLiteral("API Error: Connection refused");
 }
 
-void TestChatWorkers::failures() {
+void TestChatWorkers::failures()
+{
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, silent);
@@ -150,7 +157,8 @@ void TestChatWorkers::failures() {
     }
 }
 
-void TestChatWorkers::stopAbortsTheRequestAtOnce() {
+void TestChatWorkers::stopAbortsTheRequestAtOnce()
+{
     StubChatServer server;
     server.reply.silent = true;
     ChatGPTQueryWorker worker(kKey, QStringLiteral("Hi"), chathistory::defaultHistory());

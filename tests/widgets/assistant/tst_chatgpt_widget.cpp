@@ -22,7 +22,8 @@
 #include <QTest>
 
 namespace {
-Record chatRecord(const char* history = nullptr) {
+Record chatRecord(const char* history = nullptr)
+{
     Record r = Record::object();
     r["x"] = 30;
     r["y"] = 40;
@@ -36,14 +37,16 @@ Record chatRecord(const char* history = nullptr) {
     return r;
 }
 
-QStringList bubbleTexts(const ChatGPTWidget& widget) {
+QStringList bubbleTexts(const ChatGPTWidget& widget)
+{
     QStringList texts;
     for (const ChatMessageWidget* bubble : widget.bubbles())
         texts << (bubble->isUser() ? QStringLiteral("U:") : QStringLiteral("A:")) + bubble->message();
     return texts;
 }
 
-QString welcomeBubble() {
+QString welcomeBubble()
+{
     return QStringLiteral("A:") + ChatGPTWidget::kWelcome;
 }
 } // namespace
@@ -89,11 +92,13 @@ private:
     StubChatServer* server_ = nullptr;
 };
 
-void TestChatGPTWidget::initTestCase() {
+void TestChatGPTWidget::initTestCase()
+{
     sandboxUserSettings();
 }
 
-void TestChatGPTWidget::init() {
+void TestChatGPTWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
@@ -104,7 +109,8 @@ void TestChatGPTWidget::init() {
     qputenv("OPENAI_BASE_URL", server_->baseUrl().toUtf8());
 }
 
-void TestChatGPTWidget::cleanup() {
+void TestChatGPTWidget::cleanup()
+{
     delete board_;
     delete server_;
     delete dir_;
@@ -112,13 +118,15 @@ void TestChatGPTWidget::cleanup() {
     qputenv("OPENAI_API_KEY", "");
 }
 
-ChatGPTWidget* TestChatGPTWidget::sendTurn(ChatGPTWidget* widget, const QString& text) {
+ChatGPTWidget* TestChatGPTWidget::sendTurn(ChatGPTWidget* widget, const QString& text)
+{
     widget->messageInput()->setPlainText(text);
     QTest::mouseClick(widget->sendButton(), Qt::LeftButton);
     return widget;
 }
 
-void TestChatGPTWidget::newWidgetShowsOnlyTheWelcome() {
+void TestChatGPTWidget::newWidgetShowsOnlyTheWelcome()
+{
     ChatGPTWidget widget(board_);
     QCOMPARE(bubbleTexts(widget), QStringList{welcomeBubble()});
     QVERIFY(widget.conversationHistory() == chathistory::defaultHistory());
@@ -130,7 +138,8 @@ void TestChatGPTWidget::newWidgetShowsOnlyTheWelcome() {
     QTRY_VERIFY(widget.messageInput()->hasFocus() || !QApplication::activeWindow());
 }
 
-void TestChatGPTWidget::recordRoundTrip() {
+void TestChatGPTWidget::recordRoundTrip()
+{
     ChatGPTWidget widget(board_, chatRecord());
     QCOMPARE(widget.geometry(), QRect(30, 40, 460, 520));
     QCOMPARE(widget.colorIndex(), 2);
@@ -150,7 +159,8 @@ void TestChatGPTWidget::recordRoundTrip() {
     QCOMPARE(bubbleTexts(restored), QStringList{QStringLiteral("U:kept")});
 }
 
-void TestChatGPTWidget::returnBreaksLineAndCtrlReturnSends() {
+void TestChatGPTWidget::returnBreaksLineAndCtrlReturnSends()
+{
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
     widget->messageInput()->setPlainText(QStringLiteral("one"));
     widget->messageInput()->moveCursor(QTextCursor::End);
@@ -167,7 +177,8 @@ void TestChatGPTWidget::returnBreaksLineAndCtrlReturnSends() {
     QVERIFY(server_->requests.first().body.contains(R"({"role":"user","content":"one\ntwo"})"));
 }
 
-void TestChatGPTWidget::refusedBeforeAnyRequest_data() {
+void TestChatGPTWidget::refusedBeforeAnyRequest_data()
+{
     QTest::addColumn<QString>("input");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("message");
@@ -178,7 +189,8 @@ void TestChatGPTWidget::refusedBeforeAnyRequest_data() {
         << QStringLiteral("Hello") << QByteArray("test-key") << QStringLiteral("Invalid API key");
 }
 
-void TestChatGPTWidget::refusedBeforeAnyRequest() {
+void TestChatGPTWidget::refusedBeforeAnyRequest()
+{
     QFETCH(QString, input);
     QFETCH(QByteArray, key);
     QFETCH(QString, message);
@@ -192,7 +204,8 @@ void TestChatGPTWidget::refusedBeforeAnyRequest() {
     QCOMPARE(widget->messageInput()->toPlainText(), input);
 }
 
-void TestChatGPTWidget::turnAppendsToHistoryAndSaves() {
+void TestChatGPTWidget::turnAppendsToHistoryAndSaves()
+{
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
     const int before = board_->saves;
     sendTurn(widget, QStringLiteral("  Hello  "));
@@ -226,7 +239,8 @@ void TestChatGPTWidget::turnAppendsToHistoryAndSaves() {
                           R"({"role":"assistant","content":"Second answer"}])"));
 }
 
-void TestChatGPTWidget::failedTurnIsShownButNotStored() {
+void TestChatGPTWidget::failedTurnIsShownButNotStored()
+{
     server_->reply.status = 401;
     server_->reply.body = R"({"error":{"message":"Incorrect API key provided"}})";
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
@@ -242,7 +256,8 @@ void TestChatGPTWidget::failedTurnIsShownButNotStored() {
     QVERIFY(widget->messageInput()->isEnabled());
 }
 
-void TestChatGPTWidget::restoredHistory_data() {
+void TestChatGPTWidget::restoredHistory_data()
+{
     QTest::addColumn<QByteArray>("history");
     QTest::addColumn<QStringList>("bubbles");
     QTest::newRow("saved turns without the welcome")
@@ -259,14 +274,16 @@ void TestChatGPTWidget::restoredHistory_data() {
         << QStringList{QStringLiteral("A:still here")};
 }
 
-void TestChatGPTWidget::restoredHistory() {
+void TestChatGPTWidget::restoredHistory()
+{
     QFETCH(QByteArray, history);
     QFETCH(QStringList, bubbles);
     ChatGPTWidget widget(board_, chatRecord(history.constData()));
     QCOMPARE(bubbleTexts(widget), bubbles);
 }
 
-void TestChatGPTWidget::oddRecordsAreKeptAndOnlySendableOnesSent() {
+void TestChatGPTWidget::oddRecordsAreKeptAndOnlySendableOnesSent()
+{
     const char* stored = R"([{"role":"system","content":"s"},7,{"role":"user"},)"
                          R"({"role":"developer","content":"Answer in Spanish","name":"x"}])";
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord(stored)));
@@ -281,7 +298,8 @@ void TestChatGPTWidget::oddRecordsAreKeptAndOnlySendableOnesSent() {
     QVERIFY(history[3] == Record::parse(R"({"role":"developer","content":"Answer in Spanish","name":"x"})"));
 }
 
-void TestChatGPTWidget::clearKeepsTheSystemRecord() {
+void TestChatGPTWidget::clearKeepsTheSystemRecord()
+{
     auto* widget = board_->adopt(new ChatGPTWidget(
         board_, chatRecord(R"([{"role":"system","content":"custom"},{"role":"user","content":"Q"}])")));
     const int before = board_->saves;
@@ -306,7 +324,8 @@ void TestChatGPTWidget::clearKeepsTheSystemRecord() {
     QCOMPARE(file.readAll(), QByteArray("ChatAI Conversation Export\n==============================\n\n"));
 }
 
-void TestChatGPTWidget::exportWritesTheConversation() {
+void TestChatGPTWidget::exportWritesTheConversation()
+{
     auto* widget = board_->adopt(
         new ChatGPTWidget(board_, chatRecord(R"([{"role":"system","content":"s"},{"role":"user","content":"¿Qué?"},)"
                                              R"({"role":"assistant","content":"Esto."}])")));
@@ -336,7 +355,8 @@ void TestChatGPTWidget::exportWritesTheConversation() {
     QVERIFY(widget->temporaryMessage().startsWith(QStringLiteral("❌ Error exporting chat: ")));
 }
 
-void TestChatGPTWidget::menuRecoloursAndCloses() {
+void TestChatGPTWidget::menuRecoloursAndCloses()
+{
     QPointer<ChatGPTWidget> widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
     dialogs_->onMenu = [](QMenu& menu) -> QAction* {
         if (auto* white = menu.findChild<QPushButton*>(QStringLiteral("colorButton4")))
@@ -360,7 +380,8 @@ void TestChatGPTWidget::menuRecoloursAndCloses() {
     QVERIFY(board_->notas.isEmpty());
 }
 
-void TestChatGPTWidget::removalStopsARunningRequest() {
+void TestChatGPTWidget::removalStopsARunningRequest()
+{
     server_->reply.silent = true;
     QPointer<ChatGPTWidget> widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
     sendTurn(widget, QStringLiteral("Hello"));
@@ -385,7 +406,8 @@ void TestChatGPTWidget::removalStopsARunningRequest() {
     QTRY_COMPARE(server_->openConnections(), 0);
 }
 
-void TestChatGPTWidget::lateReplyAfterRemovalIsDropped() {
+void TestChatGPTWidget::lateReplyAfterRemovalIsDropped()
+{
     QPointer<ChatGPTWidget> widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
     sendTurn(widget, QStringLiteral("Hello"));
     QTRY_COMPARE(server_->requests.size(), 1);
@@ -403,7 +425,8 @@ void TestChatGPTWidget::lateReplyAfterRemovalIsDropped() {
     QVERIFY(log.contains(QStringLiteral("⚠️ Widget NO encontrado en la lista")));
 }
 
-void TestChatGPTWidget::messagesShowTextAsWrittenAndOpenOnlyWebLinks() {
+void TestChatGPTWidget::messagesShowTextAsWrittenAndOpenOnlyWebLinks()
+{
     server_->reply.body =
         StubChatServer::completion(QStringLiteral("Use std::vector<int>.\n\nDocs: https://example.org/doc"));
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));

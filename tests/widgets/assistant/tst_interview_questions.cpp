@@ -4,7 +4,8 @@
 
 namespace {
 // A reply of numbered questions 1..count in the "N. text" form.
-QString numberedReply(int count) {
+QString numberedReply(int count)
+{
     QStringList lines;
     for (int i = 1; i <= count; ++i)
         lines << QStringLiteral("%1. Question number %1 about the role?").arg(i);
@@ -52,7 +53,8 @@ private Q_SLOTS:
     void notesAfterDelete();
 };
 
-void TestInterviewQuestions::promptIsExact() {
+void TestInterviewQuestions::promptIsExact()
+{
     const QString expected =
         QStringLiteral("\n"
                        "        ANALYZE this job description and generate EXACTLY 15 interview questions:\n"
@@ -79,7 +81,8 @@ void TestInterviewQuestions::promptIsExact() {
     QCOMPARE(interview::create_prompt(QStringLiteral("Backend role\nRemote, Python")), expected);
 }
 
-void TestInterviewQuestions::numberedLines_data() {
+void TestInterviewQuestions::numberedLines_data()
+{
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QStringList>("questions");
     QTest::newRow("plain numbered lines, indented and with CR")
@@ -108,13 +111,15 @@ void TestInterviewQuestions::numberedLines_data() {
         << QStringLiteral("1 . Spaced numbering here") << QStringList();
 }
 
-void TestInterviewQuestions::numberedLines() {
+void TestInterviewQuestions::numberedLines()
+{
     QFETCH(QString, reply);
     QFETCH(QStringList, questions);
     QCOMPARE(interview::numberedQuestions(reply), questions);
 }
 
-void TestInterviewQuestions::tooFewQuestionsFallBack_data() {
+void TestInterviewQuestions::tooFewQuestionsFallBack_data()
+{
     QTest::addColumn<QString>("reply");
     QTest::addColumn<int>("fromReply");
     QTest::newRow("nine valid lines give the fallback") << numberedReply(9) << 0;
@@ -126,7 +131,8 @@ void TestInterviewQuestions::tooFewQuestionsFallBack_data() {
         << numberedReply(12).replace(QLatin1String(". "), QLatin1String(") ")) << 0;
 }
 
-void TestInterviewQuestions::tooFewQuestionsFallBack() {
+void TestInterviewQuestions::tooFewQuestionsFallBack()
+{
     QFETCH(QString, reply);
     QFETCH(int, fromReply);
     const QStringList questions = interview::parse_response(reply, QString());
@@ -138,7 +144,8 @@ void TestInterviewQuestions::tooFewQuestionsFallBack() {
     QCOMPARE(questions.first(), QStringLiteral("Question number 1 about the role?"));
 }
 
-void TestInterviewQuestions::fallback_data() {
+void TestInterviewQuestions::fallback_data()
+{
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty description: the ten mid-level questions") << QString() << kMidLevel;
@@ -165,13 +172,15 @@ void TestInterviewQuestions::fallback_data() {
     QTest::newRow("sr. marks a senior role") << QStringLiteral("Sr. engineer") << kSenior;
 }
 
-void TestInterviewQuestions::fallback() {
+void TestInterviewQuestions::fallback()
+{
     QFETCH(QString, description);
     QFETCH(QStringList, expected);
     QCOMPARE(interview::fallback_questions(description), expected);
 }
 
-void TestInterviewQuestions::notesAfterDelete_data() {
+void TestInterviewQuestions::notesAfterDelete_data()
+{
     using Notes = interview::Notes;
     QTest::addColumn<Notes>("notes");
     QTest::addColumn<int>("index");
@@ -186,7 +195,8 @@ void TestInterviewQuestions::notesAfterDelete_data() {
                                         << Notes{{"1", "c"}};
 }
 
-void TestInterviewQuestions::notesAfterDelete() {
+void TestInterviewQuestions::notesAfterDelete()
+{
     QFETCH(interview::Notes, notes);
     QFETCH(int, index);
     QFETCH(int, remaining);

@@ -18,7 +18,8 @@
 #include <QTest>
 
 namespace {
-Record interviewRecord(int questions = 0) {
+Record interviewRecord(int questions = 0)
+{
     Record r = Record::object();
     r["x"] = 10;
     r["y"] = 20;
@@ -37,14 +38,16 @@ Record interviewRecord(int questions = 0) {
     return r;
 }
 
-QString numbered(int count, const QString& stem) {
+QString numbered(int count, const QString& stem)
+{
     QStringList lines;
     for (int i = 1; i <= count; ++i)
         lines << QStringLiteral("%1. %2 %1?").arg(i).arg(stem);
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList rowLabels(const InterviewWidget& widget) {
+QStringList rowLabels(const InterviewWidget& widget)
+{
     QStringList labels;
     for (const QuestionRow* row : widget.rows())
         labels << row->questionLabel()->text();
@@ -77,11 +80,13 @@ private:
     StubChatServer* server_ = nullptr;
 };
 
-void TestInterviewWidget::initTestCase() {
+void TestInterviewWidget::initTestCase()
+{
     sandboxUserSettings();
 }
 
-void TestInterviewWidget::init() {
+void TestInterviewWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
@@ -91,7 +96,8 @@ void TestInterviewWidget::init() {
     qputenv("OPENAI_BASE_URL", server_->baseUrl().toUtf8());
 }
 
-void TestInterviewWidget::cleanup() {
+void TestInterviewWidget::cleanup()
+{
     delete board_;
     delete server_;
     delete dir_;
@@ -99,7 +105,8 @@ void TestInterviewWidget::cleanup() {
     qputenv("OPENAI_API_KEY", "");
 }
 
-void TestInterviewWidget::recordRoundTrip() {
+void TestInterviewWidget::recordRoundTrip()
+{
     Record record = interviewRecord(3);
     record["candidate_notes"]["10"] = "far";
     InterviewWidget widget(board_, record);
@@ -132,7 +139,8 @@ void TestInterviewWidget::recordRoundTrip() {
     QVERIFY(fresh.rows().isEmpty());
 }
 
-void TestInterviewWidget::generationRefused_data() {
+void TestInterviewWidget::generationRefused_data()
+{
     QTest::addColumn<QString>("description");
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("message");
@@ -144,7 +152,8 @@ void TestInterviewWidget::generationRefused_data() {
         << QStringLiteral("Go developer") << QByteArray("key") << QStringLiteral("❌ Invalid ChatGPT API key");
 }
 
-void TestInterviewWidget::generationRefused() {
+void TestInterviewWidget::generationRefused()
+{
     QFETCH(QString, description);
     QFETCH(QByteArray, key);
     QFETCH(QString, message);
@@ -158,7 +167,8 @@ void TestInterviewWidget::generationRefused() {
     QVERIFY(server_->requests.isEmpty());
 }
 
-void TestInterviewWidget::generationReplacesQuestionsNotNotes() {
+void TestInterviewWidget::generationReplacesQuestionsNotNotes()
+{
     server_->reply.body = StubChatServer::completion(numbered(12, QStringLiteral("Generated question")));
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(4)));
     widget->descriptionEditor()->setPlainText(QStringLiteral("Rust engineer\nRemote"));
@@ -185,7 +195,8 @@ void TestInterviewWidget::generationReplacesQuestionsNotNotes() {
     QTRY_VERIFY_WITH_TIMEOUT(!widget->progressLabel()->isVisibleTo(widget), 3000);
 }
 
-void TestInterviewWidget::failedGenerationFallsBack() {
+void TestInterviewWidget::failedGenerationFallsBack()
+{
     server_->reply.status = 401;
     server_->reply.body = R"({"error":{"message":"Incorrect API key"}})";
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(3)));
@@ -205,7 +216,8 @@ void TestInterviewWidget::failedGenerationFallsBack() {
     QCOMPARE(labels.at(1)->geometry().bottom(), widget->height() - 11);
 }
 
-void TestInterviewWidget::notesAreStoredByPosition() {
+void TestInterviewWidget::notesAreStoredByPosition()
+{
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(3)));
     widget->rows().at(1)->checkButton()->click();
     const int before = board_->saves;
@@ -222,7 +234,8 @@ void TestInterviewWidget::notesAreStoredByPosition() {
     QCOMPARE(widget->rows().first()->notesEditor()->toPlainText(), QStringLiteral("note 1ok"));
 }
 
-void TestInterviewWidget::deleteShiftsNotes() {
+void TestInterviewWidget::deleteShiftsNotes()
+{
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(5)));
     dialogs_->questionAnswers = {false};
     widget->rows().at(1)->deleteButton()->click();
@@ -246,7 +259,8 @@ void TestInterviewWidget::deleteShiftsNotes() {
     QCOMPARE(dialogs_->shown.size(), shown);
 }
 
-void TestInterviewWidget::addCustomQuestion() {
+void TestInterviewWidget::addCustomQuestion()
+{
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(1)));
     dialogs_->textAnswers = {QStringLiteral("  Why us?  "), QStringLiteral("   "), std::nullopt};
     for (int i = 0; i < 3; ++i)
@@ -256,7 +270,8 @@ void TestInterviewWidget::addCustomQuestion() {
     QCOMPARE(rowLabels(*widget), QStringList({QStringLiteral("1. Question 1?"), QStringLiteral("2. Why us?")}));
 }
 
-void TestInterviewWidget::clearAllKeepsTheDescription() {
+void TestInterviewWidget::clearAllKeepsTheDescription()
+{
     auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(3)));
     dialogs_->questionAnswers = {false, true};
     QTest::mouseClick(widget->clearButton(), Qt::LeftButton);
@@ -272,7 +287,8 @@ void TestInterviewWidget::clearAllKeepsTheDescription() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestInterviewWidget::menuRecoloursAndCloses() {
+void TestInterviewWidget::menuRecoloursAndCloses()
+{
     QPointer<InterviewWidget> widget = board_->adopt(new InterviewWidget(board_, interviewRecord()));
     dialogs_->onMenu = [](QMenu& menu) -> QAction* {
         menu.findChild<QPushButton*>(QStringLiteral("colorButton2"))->click();
@@ -290,7 +306,8 @@ void TestInterviewWidget::menuRecoloursAndCloses() {
     QVERIFY(board_->notas.isEmpty());
 }
 
-void TestInterviewWidget::removalDropsARunningGeneration() {
+void TestInterviewWidget::removalDropsARunningGeneration()
+{
     server_->reply.silent = true;
     QPointer<InterviewWidget> widget = board_->adopt(new InterviewWidget(board_, interviewRecord()));
     QTest::mouseClick(widget->generateButton(), Qt::LeftButton);

@@ -10,7 +10,8 @@
 class WorkerRecorder : public QObject {
     Q_OBJECT
 public:
-    void watch(ChatCompletionWorker* worker) {
+    void watch(ChatCompletionWorker* worker)
+    {
         connect(worker, &ChatCompletionWorker::progress, this, [this](const QString& text) { progress << text; });
         connect(worker, &ChatCompletionWorker::error, this, [this](const QString& text) { errors << text; });
         connect(worker, &QThread::finished, this, [this] { ended = true; });

@@ -4,12 +4,14 @@
 #include <QTest>
 
 namespace {
-CalendarEvents eventsOf(const char* json) {
+CalendarEvents eventsOf(const char* json)
+{
     return CalendarEvents::fromRecord(Record::parse(json));
 }
 
 // The texts of a day, or "<no entry>" when the day has no shown entry.
-QStringList textsOn(const CalendarEvents& events, QDate date) {
+QStringList textsOn(const CalendarEvents& events, QDate date)
+{
     return events.eventsOn(date).value_or(QStringList{QStringLiteral("<no entry>")});
 }
 } // namespace
@@ -30,7 +32,8 @@ private Q_SLOTS:
     void shownDaysAndLookup();
 };
 
-void TestCalendarCore::keysThatAreDates_data() {
+void TestCalendarCore::keysThatAreDates_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QDate>("date");
     QTest::newRow("ordinary day") << "2025-03-14" << QDate(2025, 3, 14);
@@ -38,14 +41,16 @@ void TestCalendarCore::keysThatAreDates_data() {
     QTest::newRow("new year's eve") << "1999-12-31" << QDate(1999, 12, 31);
 }
 
-void TestCalendarCore::keysThatAreDates() {
+void TestCalendarCore::keysThatAreDates()
+{
     QFETCH(QString, key);
     QFETCH(QDate, date);
     QCOMPARE(calendarrules::parseKey(key).value_or(QDate()), date);
     QCOMPARE(calendarrules::keyOf(date), key);
 }
 
-void TestCalendarCore::keysThatAreNotDates_data() {
+void TestCalendarCore::keysThatAreNotDates_data()
+{
     QTest::addColumn<QString>("key");
     QTest::newRow("empty") << "";
     QTest::newRow("words") << "tomorrow";
@@ -57,12 +62,14 @@ void TestCalendarCore::keysThatAreNotDates_data() {
     QTest::newRow("month without its zero") << "2025-3-14";
 }
 
-void TestCalendarCore::keysThatAreNotDates() {
+void TestCalendarCore::keysThatAreNotDates()
+{
     QFETCH(QString, key);
     QVERIFY(!calendarrules::parseKey(key).has_value());
 }
 
-void TestCalendarCore::monthSteps_data() {
+void TestCalendarCore::monthSteps_data()
+{
     QTest::addColumn<QDate>("from");
     QTest::addColumn<int>("months");
     QTest::addColumn<QDate>("to");
@@ -74,14 +81,16 @@ void TestCalendarCore::monthSteps_data() {
     QTest::newRow("January into the previous year") << QDate(2025, 1, 15) << -1 << QDate(2024, 12, 15);
 }
 
-void TestCalendarCore::monthSteps() {
+void TestCalendarCore::monthSteps()
+{
     QFETCH(QDate, from);
     QFETCH(int, months);
     QFETCH(QDate, to);
     QCOMPARE(calendarrules::stepMonth(from, months), to);
 }
 
-void TestCalendarCore::dayTexts_data() {
+void TestCalendarCore::dayTexts_data()
+{
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("message");
@@ -92,7 +101,8 @@ void TestCalendarCore::dayTexts_data() {
         << QStringList() << QStringLiteral("📅 Events for 03/14/2025:") << QStringLiteral("Events for 03/14/2025:");
 }
 
-void TestCalendarCore::dayTexts() {
+void TestCalendarCore::dayTexts()
+{
     QFETCH(QStringList, events);
     QFETCH(QString, tooltip);
     QFETCH(QString, message);
@@ -101,7 +111,8 @@ void TestCalendarCore::dayTexts() {
     QCOMPARE(calendarrules::monthLabel(QDate(2025, 3, 14)), QStringLiteral("March 2025"));
 }
 
-void TestCalendarCore::storedEventsComeBackUnchanged_data() {
+void TestCalendarCore::storedEventsComeBackUnchanged_data()
+{
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("absent") << QByteArray("{}") << QByteArray("{}");
@@ -112,14 +123,16 @@ void TestCalendarCore::storedEventsComeBackUnchanged_data() {
     QTest::newRow("not an object") << QByteArray(R"({"events": ["2025-03-14"]})") << QByteArray(R"(["2025-03-14"])");
 }
 
-void TestCalendarCore::storedEventsComeBackUnchanged() {
+void TestCalendarCore::storedEventsComeBackUnchanged()
+{
     QFETCH(QByteArray, record);
     QFETCH(QByteArray, saved);
     const CalendarEvents events = CalendarEvents::fromRecord(Record::parse(record.toStdString()));
     QCOMPARE(QByteArray::fromStdString(events.toJson().dump()), saved);
 }
 
-void TestCalendarCore::shownDaysAndLookup() {
+void TestCalendarCore::shownDaysAndLookup()
+{
     const CalendarEvents events = eventsOf(
         R"({"events": {"2025-03-20": ["Later"], "soon": ["x"], "2025-03-14": ["Dentist", 7, "Call the bank"],
                        "2025-03-15": "not a list", "2025-03-16": []}})");

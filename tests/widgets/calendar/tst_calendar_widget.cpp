@@ -19,11 +19,13 @@
 
 namespace {
 // A record value as compact JSON text, for comparisons.
-QByteArray json(const Record& value) {
+QByteArray json(const Record& value)
+{
     return QByteArray::fromStdString(value.dump());
 }
 
-Record calendarRecord(const QByteArray& extra = "{}") {
+Record calendarRecord(const QByteArray& extra = "{}")
+{
     Record r = Record::object();
     r["x"] = 40;
     r["y"] = 50;
@@ -44,7 +46,8 @@ public:
     using CalendarGrid::paintCell;
 };
 
-QColor paintedAt(const PaintableGrid& grid, QDate date, QPoint probe) {
+QColor paintedAt(const PaintableGrid& grid, QDate date, QPoint probe)
+{
     QImage image(40, 30, QImage::Format_ARGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -81,20 +84,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestCalendarWidget::init() {
+void TestCalendarWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestCalendarWidget::cleanup() {
+void TestCalendarWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestCalendarWidget::newCalendarStartsOnTodayWithAnEmptyEventsObject() {
+void TestCalendarWidget::newCalendarStartsOnTodayWithAnEmptyEventsObject()
+{
     CalendarWidget calendar(board_);
     QCOMPARE(calendar.geometry(), QRect(200, 150, 320, 400));
     QCOMPARE(calendar.titleEdit()->text(), QStringLiteral("📅 Calendar"));
@@ -108,7 +114,8 @@ void TestCalendarWidget::newCalendarStartsOnTodayWithAnEmptyEventsObject() {
              QByteArray(R"({"x":40,"y":50,"w":320,"h":400,"title":"Agenda","type":"calendar","color":3,"events":{}})"));
 }
 
-void TestCalendarWidget::eventDaysAreMarkedWithTheirTooltip() {
+void TestCalendarWidget::eventDaysAreMarkedWithTheirTooltip()
+{
     CalendarWidget calendar(board_, calendarRecord(kDentist));
     const QTextCharFormat mark = calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 14));
     QCOMPARE(mark.background().color(), QColor(255, 240, 240));
@@ -132,7 +139,8 @@ void TestCalendarWidget::eventDaysAreMarkedWithTheirTooltip() {
     QCOMPARE(tooltips, QStringList{mark.toolTip()});
 }
 
-void TestCalendarWidget::clickShowsTheDaysEvents_data() {
+void TestCalendarWidget::clickShowsTheDaysEvents_data()
+{
     QTest::addColumn<QByteArray>("events");
     QTest::addColumn<QString>("shown");
     QTest::newRow("two events") << kDentist << QStringLiteral("Events for 03/14/2025:\n\n• Dentist\n• Call the bank");
@@ -140,7 +148,8 @@ void TestCalendarWidget::clickShowsTheDaysEvents_data() {
         << QByteArray(R"({"events": {"2025-03-14": []}})") << QStringLiteral("Events for 03/14/2025:");
 }
 
-void TestCalendarWidget::clickShowsTheDaysEvents() {
+void TestCalendarWidget::clickShowsTheDaysEvents()
+{
     QFETCH(QByteArray, events);
     QFETCH(QString, shown);
     CalendarWidget calendar(board_, calendarRecord(events));
@@ -154,7 +163,8 @@ void TestCalendarWidget::clickShowsTheDaysEvents() {
     QCOMPARE(dialogs_->shown.size(), 1);
 }
 
-void TestCalendarWidget::markupInEventsIsShownAsWritten() {
+void TestCalendarWidget::markupInEventsIsShownAsWritten()
+{
     CalendarWidget calendar(board_, calendarRecord(R"({"events": {"2025-03-14": ["<b>Dentist</b> & <i>x</i>"]}})"));
     Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 14));
     const QString tooltip = calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 14)).toolTip();
@@ -166,14 +176,16 @@ void TestCalendarWidget::markupInEventsIsShownAsWritten() {
     }
 }
 
-void TestCalendarWidget::badKeysKeptButNotShown() {
+void TestCalendarWidget::badKeysKeptButNotShown()
+{
     const QByteArray events = R"({"events": {"soon": ["Party"], "2025-02-30": ["Nope"], "2025-03-14": ["Dentist"]}})";
     CalendarWidget calendar(board_, calendarRecord(events));
     QCOMPARE(calendar.calendarGrid()->dateTextFormat().keys(), QList<QDate>{QDate(2025, 3, 14)});
     QCOMPARE(json(calendar.to_dict()["events"]), json(Record::parse(events.toStdString())["events"]));
 }
 
-void TestCalendarWidget::arrowsStepMonthsWithDayClamping_data() {
+void TestCalendarWidget::arrowsStepMonthsWithDayClamping_data()
+{
     QTest::addColumn<QDate>("from");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QDate>("to");
@@ -185,7 +197,8 @@ void TestCalendarWidget::arrowsStepMonthsWithDayClamping_data() {
     QTest::newRow("January, previous") << QDate(2025, 1, 10) << false << QDate(2024, 12, 10) << "December 2024";
 }
 
-void TestCalendarWidget::arrowsStepMonthsWithDayClamping() {
+void TestCalendarWidget::arrowsStepMonthsWithDayClamping()
+{
     QFETCH(QDate, from);
     QFETCH(bool, forward);
     QFETCH(QDate, to);
@@ -199,7 +212,8 @@ void TestCalendarWidget::arrowsStepMonthsWithDayClamping() {
     QCOMPARE(calendar.monthLabel()->text(), label);
 }
 
-void TestCalendarWidget::labelFollowsTheGridsOwnPaging() {
+void TestCalendarWidget::labelFollowsTheGridsOwnPaging()
+{
     CalendarWidget calendar(board_, calendarRecord());
     calendar.calendarGrid()->setSelectedDate(QDate(2025, 3, 14));
     QCOMPARE(calendar.monthLabel()->text(), QStringLiteral("March 2025"));
@@ -210,7 +224,8 @@ void TestCalendarWidget::labelFollowsTheGridsOwnPaging() {
     QCOMPARE(calendar.calendarGrid()->selectedDate(), QDate(2025, 4, 14));
 }
 
-void TestCalendarWidget::savedColourReopensWhite() {
+void TestCalendarWidget::savedColourReopensWhite()
+{
     CalendarWidget calendar(board_, calendarRecord());
     QStringList menu;
     dialogs_->onMenu = [&menu](QMenu& shown) {
@@ -226,7 +241,8 @@ void TestCalendarWidget::savedColourReopensWhite() {
     QCOMPARE(json(calendar.to_dict()["color"]), json(1));
 }
 
-void TestCalendarWidget::titleKeystrokeSaves() {
+void TestCalendarWidget::titleKeystrokeSaves()
+{
     CalendarWidget calendar(board_, calendarRecord());
     const int before = board_->saves;
     QTest::keyClicks(calendar.titleEdit(), QStringLiteral("ab"));
@@ -234,7 +250,8 @@ void TestCalendarWidget::titleKeystrokeSaves() {
     QCOMPARE(json(calendar.to_dict()["title"]), json("Agendaab"));
 }
 
-void TestCalendarWidget::dayCellsPaint_data() {
+void TestCalendarWidget::dayCellsPaint_data()
+{
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("color");
@@ -244,7 +261,8 @@ void TestCalendarWidget::dayCellsPaint_data() {
     QTest::newRow("day of the next month") << QDate(2025, 4, 2) << QPoint(1, 1) << CalendarGrid::kOutsideBackground;
 }
 
-void TestCalendarWidget::dayCellsPaint() {
+void TestCalendarWidget::dayCellsPaint()
+{
     QFETCH(QDate, date);
     QFETCH(QPoint, probe);
     QFETCH(QColor, color);
@@ -257,13 +275,15 @@ void TestCalendarWidget::dayCellsPaint() {
     QCOMPARE(paintedAt(grid, date, probe), color);
 }
 
-void TestCalendarWidget::unreadableRecordFails() {
+void TestCalendarWidget::unreadableRecordFails()
+{
     Record noGeometry = calendarRecord(kDentist);
     noGeometry.erase("y");
     QVERIFY_THROWS_EXCEPTION(RecordError, CalendarWidget{board_, noGeometry});
 }
 
-void TestCalendarWidget::catalogueBuildsTheCalendar() {
+void TestCalendarWidget::catalogueBuildsTheCalendar()
+{
     BoardItem* item = catalogue::createFromRecord(board_, calendarRecord(kDentist));
     QVERIFY(qobject_cast<CalendarWidget*>(item));
     delete item;

@@ -10,11 +10,13 @@
 namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
 
-ContactDialog::Clock fixedClock() {
+ContactDialog::Clock fixedClock()
+{
     return [] { return kNow; };
 }
 
-QString json(const Record& record) {
+QString json(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 } // namespace
@@ -31,7 +33,8 @@ private Q_SLOTS:
     void createdStamp();
 };
 
-void TestContactDialog::newContactNeedsAName() {
+void TestContactDialog::newContactNeedsAName()
+{
     ContactDialog dialog(nullptr, Record(), fixedClock());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("📇 Add Contact"));
     QCOMPARE(dialog.size(), QSize(440, 580));
@@ -59,7 +62,8 @@ void TestContactDialog::newContactNeedsAName() {
                             R"("created":"2025-03-14T09:30:12"})"));
 }
 
-void TestContactDialog::editShowsTheContactAndKeepsOtherTags() {
+void TestContactDialog::editShowsTheContactAndKeepsOtherTags()
+{
     const Record contact = Record::parse(R"({"name": "Bo", "email": "bo@x.test", "notes": "n", "favorite": true,
         "tags": ["work", "vip", "work"], "created": "2024-01-01T00:00:00", "avatar": "bo.png"})");
     ContactDialog dialog(nullptr, contact, fixedClock());
@@ -80,7 +84,8 @@ void TestContactDialog::editShowsTheContactAndKeepsOtherTags() {
                             R"("created":"2024-01-01T00:00:00"})"));
 }
 
-void TestContactDialog::toggledTagsAndSelectionLine() {
+void TestContactDialog::toggledTagsAndSelectionLine()
+{
     const Record contact = Record::parse(R"({"name": "Cy", "tags": ["friend"]})");
     ContactDialog dialog(nullptr, contact, fixedClock());
     QPushButton* friendTag = dialog.tagButton(QStringLiteral("friend"));
@@ -101,7 +106,8 @@ void TestContactDialog::toggledTagsAndSelectionLine() {
     QVERIFY(dialog.get_contact_data()["tags"].empty());
 }
 
-void TestContactDialog::selectionLine_data() {
+void TestContactDialog::selectionLine_data()
+{
     QTest::addColumn<QStringList>("tags");
     QTest::addColumn<bool>("afterToggle");
     QTest::addColumn<QString>("expected");
@@ -111,14 +117,16 @@ void TestContactDialog::selectionLine_data() {
     QTest::newRow("none after a toggle") << QStringList{} << true << QStringLiteral("Selected: None");
 }
 
-void TestContactDialog::selectionLine() {
+void TestContactDialog::selectionLine()
+{
     QFETCH(QStringList, tags);
     QFETCH(bool, afterToggle);
     QFETCH(QString, expected);
     QCOMPARE(contactform::selectionLine(tags, afterToggle), expected);
 }
 
-void TestContactDialog::createdStamp_data() {
+void TestContactDialog::createdStamp_data()
+{
     QTest::addColumn<QByteArray>("edited");
     QTest::addColumn<QString>("created");
     QTest::newRow("kept from the contact")
@@ -128,7 +136,8 @@ void TestContactDialog::createdStamp_data() {
     QTest::newRow("new contact") << QByteArray("null") << QStringLiteral("2025-03-14T09:30:12");
 }
 
-void TestContactDialog::createdStamp() {
+void TestContactDialog::createdStamp()
+{
     QFETCH(QByteArray, edited);
     QFETCH(QString, created);
     ContactDialog dialog(nullptr, Record::parse(edited.constData()), fixedClock());

@@ -8,12 +8,14 @@
 namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
 
-Record parse(const char* json) {
+Record parse(const char* json)
+{
     return Record::parse(json);
 }
 
 // name|email|phone|company|title|tags joined by ";"
-QStringList summary(const ContactList& contacts) {
+QStringList summary(const ContactList& contacts)
+{
     QStringList lines;
     for (const Record& c : contacts) {
         lines << QStringList{contact::text(c, "name"),    contact::text(c, "email"), contact::text(c, "phone"),
@@ -41,7 +43,8 @@ private Q_SLOTS:
     void mailto();
 };
 
-void TestContactExchange::importFrontDeskExample() {
+void TestContactExchange::importFrontDeskExample()
+{
     const QByteArray file = "Name,Email,Tags\r\nFront Desk,,\"work, vip\"\r\n,someone@x.test,friend\r\n";
     const ContactList contacts = contactexchange::importCsv(file, kNow);
     QCOMPARE(contacts.size(), 1);
@@ -54,7 +57,8 @@ void TestContactExchange::importFrontDeskExample() {
     QVERIFY(!contacts.first().contains("notes"));
 }
 
-void TestContactExchange::importColumns_data() {
+void TestContactExchange::importColumns_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
 
@@ -76,18 +80,21 @@ void TestContactExchange::importColumns_data() {
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void TestContactExchange::importColumns() {
+void TestContactExchange::importColumns()
+{
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     QCOMPARE(summary(contactexchange::importCsv(file, kNow)), expected);
 }
 
-void TestContactExchange::importFailsWhole() {
+void TestContactExchange::importFailsWhole()
+{
     // Rows read before the bad one are not taken either: the import is all or nothing.
     QVERIFY_THROWS_EXCEPTION(csvformat::CsvError, contactexchange::importCsv("Name\nAna\nBo\nJos\xE9\n", kNow));
 }
 
-void TestContactExchange::exportCsvLines() {
+void TestContactExchange::exportCsvLines()
+{
     const ContactList contacts = {
         parse(R"({"name": "Ana", "email": "a@x", "phone": "555", "company": "ACME, Inc", "title": "CEO",
                   "tags": ["work", "vip"], "favorite": true})"),
@@ -98,7 +105,8 @@ void TestContactExchange::exportCsvLines() {
                                                               "\"Bo \"\"B\"\"\",,,,,,No\r\n"));
 }
 
-void TestContactExchange::csvRoundTrip() {
+void TestContactExchange::csvRoundTrip()
+{
     const ContactList contacts = {
         parse(R"({"name": "Núñez, Ana", "email": "a@x", "phone": "+34 600", "company": "Say \"hi\"",
                   "title": "Two\nlines", "tags": ["work", "vip"], "favorite": true, "notes": "n"})"),
@@ -110,7 +118,8 @@ void TestContactExchange::csvRoundTrip() {
         QVERIFY(!contact::isFavorite(c));
 }
 
-void TestContactExchange::exportVcard_data() {
+void TestContactExchange::exportVcard_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QByteArray>("expected");
 
@@ -133,7 +142,8 @@ void TestContactExchange::exportVcard_data() {
                            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Núñez\nEND:VCARD\n\n");
 }
 
-void TestContactExchange::exportVcard() {
+void TestContactExchange::exportVcard()
+{
     QFETCH(QByteArray, json);
     QFETCH(QByteArray, expected);
     ContactList contacts;
@@ -142,7 +152,8 @@ void TestContactExchange::exportVcard() {
     QCOMPARE(contactexchange::exportVcard(contacts), expected);
 }
 
-void TestContactExchange::statistics() {
+void TestContactExchange::statistics()
+{
     const ContactList contacts = {
         parse(R"({"name": "A", "email": "a@x", "phone": "1", "favorite": true})"),
         parse(R"({"name": "B", "email": "b@x", "phone": "", "favorite": false})"),
@@ -156,12 +167,14 @@ void TestContactExchange::statistics() {
                  .join('\n'));
 }
 
-void TestContactExchange::backupName() {
+void TestContactExchange::backupName()
+{
     QCOMPARE(contactexchange::backupFileName(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 12))),
              QStringLiteral("contacts_backup_20250314_093012.json"));
 }
 
-void TestContactExchange::mailto_data() {
+void TestContactExchange::mailto_data()
+{
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoded");
@@ -191,7 +204,8 @@ void TestContactExchange::mailto_data() {
                                               << "Hello Núñez";
 }
 
-void TestContactExchange::mailto() {
+void TestContactExchange::mailto()
+{
     QFETCH(QString, email);
     QFETCH(QString, name);
     QFETCH(QString, encoded);

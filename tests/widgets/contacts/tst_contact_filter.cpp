@@ -4,7 +4,8 @@
 
 namespace {
 Record person(const QString& name, const QString& stamp = QString(), const QStringList& tags = {},
-              bool favorite = false) {
+              bool favorite = false)
+{
     Record c = Record::object();
     c["name"] = rec::fromQString(name);
     c["email"] = rec::fromQString(name.toLower() + QStringLiteral("@mail.test"));
@@ -20,14 +21,16 @@ Record person(const QString& name, const QString& stamp = QString(), const QStri
     return c;
 }
 
-QStringList names(const ContactList& contacts, const QList<int>& shown) {
+QStringList names(const ContactList& contacts, const QList<int>& shown)
+{
     QStringList result;
     for (int i : shown)
         result << contact::text(contacts.at(i), "name");
     return result;
 }
 
-ContactList sample() {
+ContactList sample()
+{
     ContactList list = {
         person(QStringLiteral("Ana"), QStringLiteral("2025-01-02T10:00:00"), {QStringLiteral("work")}, true),
         person(QStringLiteral("Bo"), QString(), {QStringLiteral("personal"), QStringLiteral("Work")}),
@@ -47,7 +50,8 @@ private Q_SLOTS:
     void recentKeepsTheNewestTenEmptyLast();
 };
 
-void TestContactFilter::filters_data() {
+void TestContactFilter::filters_data()
+{
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("expected");
@@ -81,7 +85,8 @@ void TestContactFilter::filters_data() {
                                             << "fair" << QStringList{};
 }
 
-void TestContactFilter::filters() {
+void TestContactFilter::filters()
+{
     QFETCH(QString, filter);
     QFETCH(QString, search);
     QFETCH(QStringList, expected);
@@ -89,7 +94,8 @@ void TestContactFilter::filters() {
     QCOMPARE(names(contacts, contactfilter::apply(contacts, filter, search)), expected);
 }
 
-void TestContactFilter::recentKeepsTheNewestTenEmptyLast() {
+void TestContactFilter::recentKeepsTheNewestTenEmptyLast()
+{
     ContactList contacts;
     contacts << person(QStringLiteral("undated"));
     for (int i = 1; i <= 11; ++i)

@@ -29,7 +29,8 @@ class CapturingOpener : public UrlOpener {
 public:
     CapturingOpener() { UrlOpener::setCurrent(this); }
     ~CapturingOpener() override { UrlOpener::setCurrent(nullptr); }
-    bool openUrl(const QUrl& url) override {
+    bool openUrl(const QUrl& url) override
+    {
         urls << url;
         return accept;
     }
@@ -37,16 +38,19 @@ public:
     bool accept = true;
 };
 
-Record managerRecord() {
+Record managerRecord()
+{
     return Record::parse(R"({"x": 30, "y": 40, "w": 280, "h": 350, "title": "People", "type": "contacts",
                              "color": 2, "contacts": []})");
 }
 
-QString json(const Record& record) {
+QString json(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 
-QStringList names(const ContactList& contacts) {
+QStringList names(const ContactList& contacts)
+{
     QStringList result;
     for (const Record& c : contacts)
         result << contact::text(c, "name");
@@ -54,7 +58,8 @@ QStringList names(const ContactList& contacts) {
 }
 
 // The name shown on each list row.
-QStringList rowNames(ContactManagerWidget& widget) {
+QStringList rowNames(ContactManagerWidget& widget)
+{
     QStringList result;
     QListWidget* list = widget.contactsList();
     for (int i = 0; i < list->count(); ++i) {
@@ -64,7 +69,8 @@ QStringList rowNames(ContactManagerWidget& widget) {
     return result;
 }
 
-QStringList rowTexts(ContactManagerWidget& widget, int row) {
+QStringList rowTexts(ContactManagerWidget& widget, int row)
+{
     QStringList result;
     QListWidget* list = widget.contactsList();
     for (const QLabel* label : list->itemWidget(list->item(row))->findChildren<QLabel*>())
@@ -73,7 +79,8 @@ QStringList rowTexts(ContactManagerWidget& widget, int row) {
 }
 
 // Answers the contact dialog by filling the fields given and pressing its save button.
-std::function<int(QDialog&)> fillDialog(QMap<QString, QString> fields, QStringList tagClicks = {}) {
+std::function<int(QDialog&)> fillDialog(QMap<QString, QString> fields, QStringList tagClicks = {})
+{
     return [fields, tagClicks](QDialog& d) {
         auto& dialog = dynamic_cast<ContactDialog&>(d);
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -124,7 +131,8 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestContactManagerWidget::init() {
+void TestContactManagerWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     opener_ = new CapturingOpener;
     dir_ = new QTemporaryDir;
@@ -132,26 +140,30 @@ void TestContactManagerWidget::init() {
     board_->show();
 }
 
-void TestContactManagerWidget::cleanup() {
+void TestContactManagerWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete opener_;
     delete dialogs_;
 }
 
-ContactManagerWidget* TestContactManagerWidget::make(const Record& record) {
+ContactManagerWidget* TestContactManagerWidget::make(const Record& record)
+{
     auto* widget = board_->adopt(new ContactManagerWidget(board_, record));
     widget->setClock([] { return kNow; });
     return widget;
 }
 
-void TestContactManagerWidget::seedContacts(const QByteArray& json) const {
+void TestContactManagerWidget::seedContacts(const QByteArray& json) const
+{
     QFile file(board_->paths().contactsFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(json);
 }
 
-void TestContactManagerWidget::recordInAndOut() {
+void TestContactManagerWidget::recordInAndOut()
+{
     ContactManagerWidget* widget = make();
     QCOMPARE(widget->geometry(), QRect(30, 40, 280, 350));
     QCOMPARE(widget->titleEdit()->text(), QStringLiteral("People"));
@@ -174,14 +186,16 @@ void TestContactManagerWidget::recordInAndOut() {
     QVERIFY_THROWS_EXCEPTION(RecordError, ContactManagerWidget(board_, broken));
 }
 
-void TestContactManagerWidget::defaultsWithoutARecord() {
+void TestContactManagerWidget::defaultsWithoutARecord()
+{
     ContactManagerWidget* widget = make(Record());
     QCOMPARE(widget->geometry(), QRect(200, 150, 350, 500));
     QCOMPARE(widget->titleEdit()->text(), QStringLiteral("📇 Contacts"));
     QCOMPARE(widget->colorIndex(), 0);
 }
 
-void TestContactManagerWidget::loadDefaultsAreWrittenAtTheNextChange() {
+void TestContactManagerWidget::loadDefaultsAreWrittenAtTheNextChange()
+{
     seedContacts(R"([{"name": "Ana", "email": "a@x", "avatar": "a.png"}])");
     ContactManagerWidget* widget = make();
     QCOMPARE(rowNames(*widget), QStringList{"Ana"});
@@ -194,7 +208,8 @@ void TestContactManagerWidget::loadDefaultsAreWrittenAtTheNextChange() {
                                            R"("favorite":false,"last_updated":"","created":""})"));
 }
 
-void TestContactManagerWidget::recordContactsAreMerged() {
+void TestContactManagerWidget::recordContactsAreMerged()
+{
     seedContacts(R"([{"name": "Ana", "email": "a@x"}])");
     Record record = managerRecord();
     record["contacts"] = Record::parse(R"([{"name": "Ana", "email": "a@x", "phone": "1"},
@@ -206,7 +221,8 @@ void TestContactManagerWidget::recordContactsAreMerged() {
     QVERIFY(widget->to_dict()["contacts"].empty());
 }
 
-void TestContactManagerWidget::unreadableFileStartsEmpty() {
+void TestContactManagerWidget::unreadableFileStartsEmpty()
+{
     seedContacts("[{broken");
     LogCapture log;
     ContactManagerWidget* widget = make();
@@ -215,7 +231,8 @@ void TestContactManagerWidget::unreadableFileStartsEmpty() {
     QCOMPARE(QDir(dir_->path()).entryList({QStringLiteral("contacts_data.json.unreadable-*")}).size(), 1);
 }
 
-void TestContactManagerWidget::addAndEditThroughTheDialog() {
+void TestContactManagerWidget::addAndEditThroughTheDialog()
+{
     ContactManagerWidget* widget = make();
     const int before = board_->saves;
     dialogs_->onDialog = fillDialog(
@@ -243,7 +260,8 @@ void TestContactManagerWidget::addAndEditThroughTheDialog() {
     QCOMPARE(rowNames(*widget), QStringList{"Ana B"});
 }
 
-void TestContactManagerWidget::cancelledDialogChangesNothing() {
+void TestContactManagerWidget::cancelledDialogChangesNothing()
+{
     seedContacts(R"([{"name": "Ana"}])");
     ContactManagerWidget* widget = make();
     const int before = board_->saves;
@@ -257,7 +275,8 @@ void TestContactManagerWidget::cancelledDialogChangesNothing() {
     QCOMPARE(board_->saves, before);
 }
 
-void TestContactManagerWidget::filterButtonsAndSearch() {
+void TestContactManagerWidget::filterButtonsAndSearch()
+{
     seedContacts(R"([{"name": "Ana", "company": "ACME Corp", "tags": ["work"], "favorite": true},
                      {"name": "Bo", "phone": "555", "tags": ["personal"]}])");
     ContactManagerWidget* widget = make();
@@ -277,7 +296,8 @@ void TestContactManagerWidget::filterButtonsAndSearch() {
     QCOMPARE(rowNames(*widget), QStringList{});
 }
 
-void TestContactManagerWidget::rowLines() {
+void TestContactManagerWidget::rowLines()
+{
     seedContacts(R"([{"name": "", "title": "CTO", "phone": "555", "favorite": true,
                       "tags": ["a", "b", "c", "d"]},
                      {"name": "<b>Bold</b>"}])");
@@ -289,7 +309,8 @@ void TestContactManagerWidget::rowLines() {
     QCOMPARE(list->itemWidget(list->item(1))->findChild<QLabel*>()->textFormat(), Qt::PlainText);
 }
 
-void TestContactManagerWidget::contextMenu() {
+void TestContactManagerWidget::contextMenu()
+{
     seedContacts(R"([{"name": "Ana", "email": "a@x"}, {"name": "Bo", "favorite": true}])");
     ContactManagerWidget* widget = make();
     QListWidget* list = widget->contactsList();
@@ -324,7 +345,8 @@ void TestContactManagerWidget::contextMenu() {
     QCOMPARE(int(dialogs_->shown.size()), shown);
 }
 
-void TestContactManagerWidget::deleteAsksFirst() {
+void TestContactManagerWidget::deleteAsksFirst()
+{
     seedContacts(R"([{"name": "Ana"}, {"email": "x@y"}])");
     ContactManagerWidget* widget = make();
     dialogs_->questionAnswers = {false, true};
@@ -339,7 +361,8 @@ void TestContactManagerWidget::deleteAsksFirst() {
     QCOMPARE(widget->contactList().size(), 1);
 }
 
-void TestContactManagerWidget::emailAndCall() {
+void TestContactManagerWidget::emailAndCall()
+{
     seedContacts(R"([{"name": "Ana &cc=evil@x.test", "email": "ana@x.test", "phone": "+34 600"},
                      {"name": "Bo"}])");
     ContactManagerWidget* widget = make();
@@ -372,7 +395,8 @@ void TestContactManagerWidget::emailAndCall() {
     QCOMPARE(opener_->urls.size(), 2);
 }
 
-void TestContactManagerWidget::widgetMenuAndColour() {
+void TestContactManagerWidget::widgetMenuAndColour()
+{
     ContactManagerWidget* widget = make();
     dialogs_->onMenu = [](QMenu& menu) {
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("🎨 Change Color"), QStringLiteral("Light Green")});
@@ -392,7 +416,8 @@ void TestContactManagerWidget::widgetMenuAndColour() {
     QCOMPARE(entries, (QStringList{"Light Blue", "Light Green", "Light Pink", "Light Yellow", "Light Purple"}));
 }
 
-void TestContactManagerWidget::importCsv() {
+void TestContactManagerWidget::importCsv()
+{
     seedContacts(R"([{"name": "Ana"}])");
     ContactManagerWidget* widget = make();
     const QString csv = path(QStringLiteral("in.csv"));
@@ -434,7 +459,8 @@ void TestContactManagerWidget::importCsv() {
     QCOMPARE(dialogs_->shown.last().text, QStringLiteral("vCard import functionality would be implemented here"));
 }
 
-void TestContactManagerWidget::importFailures_data() {
+void TestContactManagerWidget::importFailures_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("not UTF-8 after good rows")
@@ -444,7 +470,8 @@ void TestContactManagerWidget::importFailures_data() {
                                   << QStringLiteral("Could not import contacts: No such file or directory");
 }
 
-void TestContactManagerWidget::importFailures() {
+void TestContactManagerWidget::importFailures()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     ContactManagerWidget* widget = make();
@@ -465,7 +492,8 @@ void TestContactManagerWidget::importFailures() {
     QCOMPARE(board_->saves, before);
 }
 
-void TestContactManagerWidget::exportsAndBackup() {
+void TestContactManagerWidget::exportsAndBackup()
+{
     seedContacts(R"([{"name": "Ana", "email": "a@x", "tags": ["work", "vip"], "favorite": true},
                      {"name": "Bo", "phone": "555", "company": "ACME", "title": "CEO"}])");
     ContactManagerWidget* widget = make();
@@ -515,7 +543,8 @@ void TestContactManagerWidget::exportsAndBackup() {
     QCOMPARE(int(dialogs_->shown.size()), shown + 1);
 }
 
-void TestContactManagerWidget::exportFailure() {
+void TestContactManagerWidget::exportFailure()
+{
     seedContacts(R"([{"name": "Ana"}])");
     ContactManagerWidget* widget = make();
     QVERIFY(QDir().mkpath(path(QStringLiteral("taken"))));
@@ -529,7 +558,8 @@ void TestContactManagerWidget::exportFailure() {
     QVERIFY(dialogs_->shown.last().text.startsWith(QLatin1String("Could not create backup: ")));
 }
 
-void TestContactManagerWidget::statisticsAndClearAll() {
+void TestContactManagerWidget::statisticsAndClearAll()
+{
     ContactManagerWidget* widget = make();
     widget->clear_all_contacts();
     QCOMPARE(dialogs_->shown.size(), 1);
@@ -560,7 +590,8 @@ void TestContactManagerWidget::statisticsAndClearAll() {
     QCOMPARE(widget->contactsList()->count(), 0);
 }
 
-void TestContactManagerWidget::closeKeepsTheContacts() {
+void TestContactManagerWidget::closeKeepsTheContacts()
+{
     seedContacts(R"([{"name": "Ana"}])");
     QPointer<ContactManagerWidget> widget = make();
     dialogs_->onMenu = [](QMenu& menu) {
@@ -572,7 +603,8 @@ void TestContactManagerWidget::closeKeepsTheContacts() {
     QCOMPARE(make()->contactList().size(), 1);
 }
 
-void TestContactManagerWidget::catalogueBuildsTheManager() {
+void TestContactManagerWidget::catalogueBuildsTheManager()
+{
     std::unique_ptr<BoardItem> item(catalogue::createFromRecord(board_, managerRecord()));
     QVERIFY(qobject_cast<ContactManagerWidget*>(item.get()));
     QCOMPARE(catalogue::get_default_title(QStringLiteral("contacts")), QStringLiteral("📇 Contacts"));

@@ -12,23 +12,27 @@
 namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Record parse(const char* json) {
+Record parse(const char* json)
+{
     return Record::parse(json);
 }
 
 // Records compare as their JSON text, which Qt Test can print.
-QString json(const Record& record) {
+QString json(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 } // namespace
@@ -56,11 +60,13 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TestContactsFile::init() {
+void TestContactsFile::init()
+{
     dir_ = std::make_unique<QTemporaryDir>();
 }
 
-void TestContactsFile::loadAddsDefaultsAndKeepsOtherKeys() {
+void TestContactsFile::loadAddsDefaultsAndKeepsOtherKeys()
+{
     writeFile(path(), R"([{"name": "Ana", "email": "ana@x.es", "extra": {"k": 1}},
                          {"name": "Bo", "tags": ["vip"], "favorite": true, "created": "2024-01-01T00:00:00"}])");
     const ContactList contacts = contactsfile::load(path(), kNow);
@@ -72,20 +78,23 @@ void TestContactsFile::loadAddsDefaultsAndKeepsOtherKeys() {
                                                   "created": "2024-01-01T00:00:00", "last_updated": ""})")));
 }
 
-void TestContactsFile::missingFileIsEmpty() {
+void TestContactsFile::missingFileIsEmpty()
+{
     LogCapture log;
     QVERIFY(contactsfile::load(path(), kNow).isEmpty());
     QVERIFY(log.lines.isEmpty());
 }
 
-void TestContactsFile::unreadableFile_data() {
+void TestContactsFile::unreadableFile_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("invalid JSON") << QByteArray(R"([{"name": "Ana",])");
     QTest::newRow("an object instead of a list") << QByteArray(R"({"name": "Ana"})");
     QTest::newRow("nested too deep") << QByteArray(300, '[') + QByteArray(300, ']');
 }
 
-void TestContactsFile::unreadableFile() {
+void TestContactsFile::unreadableFile()
+{
     // The next change would overwrite the file: a copy keeps what the user had.
     QFETCH(QByteArray, bytes);
     writeFile(path(), bytes);
@@ -95,14 +104,16 @@ void TestContactsFile::unreadableFile() {
     QCOMPARE(readFile(path() + QStringLiteral(".unreadable-20250314_093012")), bytes);
 }
 
-void TestContactsFile::entriesThatAreNotObjectsAreSkipped() {
+void TestContactsFile::entriesThatAreNotObjectsAreSkipped()
+{
     writeFile(path(), R"([1, "x", {"name": "Ana"}, null])");
     const ContactList contacts = contactsfile::load(path(), kNow);
     QCOMPARE(contacts.size(), 1);
     QCOMPARE(contact::text(contacts.first(), "name"), QStringLiteral("Ana"));
 }
 
-void TestContactsFile::saveWritesIndentedUtf8() {
+void TestContactsFile::saveWritesIndentedUtf8()
+{
     const ContactList contacts = {parse(R"({"name": "Núñez", "tags": ["work"]})")};
     QVERIFY(contactsfile::save(path(), contacts));
     QCOMPARE(readFile(path()),
@@ -116,7 +127,8 @@ void TestContactsFile::saveWritesIndentedUtf8() {
     QVERIFY(log.contains(QStringLiteral("Error saving contacts to file: ")));
 }
 
-void TestContactsFile::merge_data() {
+void TestContactsFile::merge_data()
+{
     QTest::addColumn<QByteArray>("loaded");
     QTest::addColumn<QByteArray>("incoming");
     QTest::addColumn<QStringList>("names");
@@ -140,7 +152,8 @@ void TestContactsFile::merge_data() {
     QTest::newRow("not an array") << QByteArray(R"([])") << QByteArray(R"({"name": "Ed"})") << QStringList{};
 }
 
-void TestContactsFile::merge() {
+void TestContactsFile::merge()
+{
     QFETCH(QByteArray, loaded);
     QFETCH(QByteArray, incoming);
     QFETCH(QStringList, names);
@@ -159,7 +172,8 @@ void TestContactsFile::merge() {
         QVERIFY(contacts.at(i).contains("tags") && contacts.at(i).contains("created"));
 }
 
-void TestContactsFile::timestamp_data() {
+void TestContactsFile::timestamp_data()
+{
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("expected");
     QTest::newRow("whole second has no fraction")
@@ -168,13 +182,15 @@ void TestContactsFile::timestamp_data() {
         << QDateTime(QDate(2025, 12, 1), QTime(23, 5, 7, 45)) << QStringLiteral("2025-12-01T23:05:07.045000");
 }
 
-void TestContactsFile::timestamp() {
+void TestContactsFile::timestamp()
+{
     QFETCH(QDateTime, when);
     QFETCH(QString, expected);
     QCOMPARE(contact::timestamp(when), expected);
 }
 
-void TestContactsFile::companyLine_data() {
+void TestContactsFile::companyLine_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("expected");
     QTest::newRow("both") << QByteArray(R"({"company": "ACME", "title": "CEO"})") << QStringLiteral("ACME - CEO");
@@ -183,13 +199,15 @@ void TestContactsFile::companyLine_data() {
     QTest::newRow("neither") << QByteArray(R"({"name": "Ana"})") << QString();
 }
 
-void TestContactsFile::companyLine() {
+void TestContactsFile::companyLine()
+{
     QFETCH(QByteArray, json);
     QFETCH(QString, expected);
     QCOMPARE(contact::companyLine(Record::parse(json.constData())), expected);
 }
 
-void TestContactsFile::wrongTypesReadAsEmpty() {
+void TestContactsFile::wrongTypesReadAsEmpty()
+{
     const Record c = parse(R"({"name": 5, "favorite": "yes", "tags": ["ok", 3, null], "email": ["a"]})");
     QCOMPARE(contact::displayName(c), QStringLiteral("Unnamed"));
     QVERIFY(!contact::isFavorite(c));

@@ -16,7 +16,8 @@ private Q_SLOTS:
     void roundTrip();
 };
 
-void TestCsvFormat::parse_data() {
+void TestCsvFormat::parse_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Rows>("expected");
 
@@ -35,13 +36,15 @@ void TestCsvFormat::parse_data() {
     QTest::newRow("empty text") << QByteArray() << Rows{};
 }
 
-void TestCsvFormat::parse() {
+void TestCsvFormat::parse()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(Rows, expected);
     QCOMPARE(csvformat::parse(bytes), expected);
 }
 
-void TestCsvFormat::parseFailures_data() {
+void TestCsvFormat::parseFailures_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
     QTest::newRow("Latin-1 byte") << QByteArray("Name\nJos\xE9\n") << QStringLiteral("row 2 is not valid UTF-8 text");
@@ -49,7 +52,8 @@ void TestCsvFormat::parseFailures_data() {
         << QByteArray("\"\xE6\x9D\"\n") << QStringLiteral("row 1 is not valid UTF-8 text");
 }
 
-void TestCsvFormat::parseFailures() {
+void TestCsvFormat::parseFailures()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     try {
@@ -60,7 +64,8 @@ void TestCsvFormat::parseFailures() {
     }
 }
 
-void TestCsvFormat::formatRow_data() {
+void TestCsvFormat::formatRow_data()
+{
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("plain") << QStringList{"Ana", "a@x", ""} << QByteArray("Ana,a@x,\r\n");
@@ -74,13 +79,15 @@ void TestCsvFormat::formatRow_data() {
         << QStringList{QStringLiteral("\uFEFFName")} << QByteArray("\"\xEF\xBB\xBFName\"\r\n");
 }
 
-void TestCsvFormat::formatRow() {
+void TestCsvFormat::formatRow()
+{
     QFETCH(QStringList, fields);
     QFETCH(QByteArray, expected);
     QCOMPARE(csvformat::formatRow(fields), expected);
 }
 
-void TestCsvFormat::roundTrip() {
+void TestCsvFormat::roundTrip()
+{
     const Rows rows = {{QStringLiteral("\uFEFFName"), "Tags"},
                        {"  Ann, \"the\" boss  ", "a,b"},
                        {"multi\r\nline\n", ""},

@@ -13,30 +13,35 @@
 #include <QTest>
 
 namespace {
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readBytes(const QString& path) {
+QByteArray readBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Records compare as their JSON text, which also shows well in a failure message.
-QString js(const Record& record) {
+QString js(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 
-QStringList entryNames(const DeckLibrary& library) {
+QStringList entryNames(const DeckLibrary& library)
+{
     QStringList names;
     for (const LibraryEntry& entry : library.entries())
         names << entry.name;
     return names;
 }
 
-QStringList everyFile(const QString& root) {
+QStringList everyFile(const QString& root)
+{
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -111,7 +116,8 @@ private Q_SLOTS:
     void placeholderDeckForNamesWithoutContents();
 };
 
-void TestDeckLibrary::nameRule_data() {
+void TestDeckLibrary::nameRule_data()
+{
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("expected");
@@ -144,14 +150,16 @@ void TestDeckLibrary::nameRule_data() {
                                        << "Éclair Ñu";
 }
 
-void TestDeckLibrary::nameRule() {
+void TestDeckLibrary::nameRule()
+{
     QFETCH(QString, json);
     QFETCH(QString, fileName);
     QFETCH(QString, expected);
     QCOMPARE(decknames::deckName(Record::parse(json.toStdString()), fileName), expected);
 }
 
-void TestDeckLibrary::scanListsDecksAndSkipsBadFiles() {
+void TestDeckLibrary::scanListsDecksAndSkipsBadFiles()
+{
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks"));
     QVERIFY(QDir().mkpath(folder));
@@ -184,7 +192,8 @@ void TestDeckLibrary::scanListsDecksAndSkipsBadFiles() {
     QVERIFY(!QFile::exists(folder + "/emergency_test.json"));
 }
 
-void TestDeckLibrary::firstStartWritesTheEmergencyDeck() {
+void TestDeckLibrary::firstStartWritesTheEmergencyDeck()
+{
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks"));
     DeckLibrary library(folder);
@@ -203,7 +212,8 @@ void TestDeckLibrary::firstStartWritesTheEmergencyDeck() {
     QVERIFY(!QFile::exists(folder + "/sample_cards.json"));
 }
 
-void TestDeckLibrary::folderWithoutReadableDeckGetsTheEmergencyDeck() {
+void TestDeckLibrary::folderWithoutReadableDeckGetsTheEmergencyDeck()
+{
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks"));
     QVERIFY(QDir().mkpath(folder));
@@ -216,7 +226,8 @@ void TestDeckLibrary::folderWithoutReadableDeckGetsTheEmergencyDeck() {
     QCOMPARE(entryNames(library), QStringList{"Emergency Test Deck"});
 }
 
-void TestDeckLibrary::defaultDecksLoadEveryFileFirstBecomesCurrent() {
+void TestDeckLibrary::defaultDecksLoadEveryFileFirstBecomesCurrent()
+{
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks"));
     QVERIFY(QDir().mkpath(folder));
@@ -236,7 +247,8 @@ void TestDeckLibrary::defaultDecksLoadEveryFileFirstBecomesCurrent() {
     QCOMPARE(kept, QStringLiteral("Zoology"));
 }
 
-void TestDeckLibrary::sampleDeckWhenTheLibraryIsEmpty() {
+void TestDeckLibrary::sampleDeckWhenTheLibraryIsEmpty()
+{
     // The folder vanished after the widget checked it: the scan finds nothing and the sample deck is written.
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("decks"));
@@ -249,7 +261,8 @@ void TestDeckLibrary::sampleDeckWhenTheLibraryIsEmpty() {
     QCOMPARE(current, QStringLiteral("Sample Cards"));
 }
 
-void TestDeckLibrary::sampleDeckStaysInMemoryWhenItCannotBeWritten() {
+void TestDeckLibrary::sampleDeckStaysInMemoryWhenItCannotBeWritten()
+{
     QTemporaryDir dir;
     writeBytes(dir.filePath(QStringLiteral("blocker")), "a file where a folder should be");
     DeckLibrary library(dir.filePath(QStringLiteral("blocker/decks")));
@@ -263,7 +276,8 @@ void TestDeckLibrary::sampleDeckStaysInMemoryWhenItCannotBeWritten() {
     QVERIFY(log.contains(QStringLiteral("Error writing deck sample_cards.json")));
 }
 
-void TestDeckLibrary::loadingReplacesCardsAddedByHand() {
+void TestDeckLibrary::loadingReplacesCardsAddedByHand()
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("verbs.json"));
     writeBytes(path, R"({"name": "Verbs", "cards": [{"question": "ir", "answer": "to go", "level": 2}]})");
@@ -285,7 +299,8 @@ void TestDeckLibrary::loadingReplacesCardsAddedByHand() {
              js(Record::parse(R"([{"question": "ir", "answer": "to go", "level": 2}])")));
 }
 
-void TestDeckLibrary::loadFailuresLeaveDecksUnchanged_data() {
+void TestDeckLibrary::loadFailuresLeaveDecksUnchanged_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("missing file") << QByteArray();
     QTest::newRow("invalid JSON") << QByteArray("{\"name\": \"X\", ");
@@ -295,7 +310,8 @@ void TestDeckLibrary::loadFailuresLeaveDecksUnchanged_data() {
     QTest::newRow("nested too deep") << QByteArray(100000, '[');
 }
 
-void TestDeckLibrary::loadFailuresLeaveDecksUnchanged() {
+void TestDeckLibrary::loadFailuresLeaveDecksUnchanged()
+{
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.json"));
@@ -310,7 +326,8 @@ void TestDeckLibrary::loadFailuresLeaveDecksUnchanged() {
     QVERIFY(log.contains(QStringLiteral("❌ Error loading deck deck.json")));
 }
 
-void TestDeckLibrary::storedDecksAreReadAsFarAsTheyMakeSense() {
+void TestDeckLibrary::storedDecksAreReadAsFarAsTheyMakeSense()
+{
     const Record stored = Record::parse(R"({
         "Good": [{"question": "q", "answer": "a"}, "stray", {"answer": "no question"}],
         "Broken": {"question": "q"},
@@ -326,7 +343,8 @@ void TestDeckLibrary::storedDecksAreReadAsFarAsTheyMakeSense() {
     QVERIFY(DeckCollection::fromRecord(Record()).isEmpty());
 }
 
-void TestDeckLibrary::currentDeckSettles_data() {
+void TestDeckLibrary::currentDeckSettles_data()
+{
     QTest::addColumn<QStringList>("loaded");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("expected");
@@ -340,7 +358,8 @@ void TestDeckLibrary::currentDeckSettles_data() {
                               << "";
 }
 
-void TestDeckLibrary::currentDeckSettles() {
+void TestDeckLibrary::currentDeckSettles()
+{
     QFETCH(QStringList, loaded);
     QFETCH(QString, current);
     QFETCH(QString, expected);
@@ -350,7 +369,8 @@ void TestDeckLibrary::currentDeckSettles() {
     QCOMPARE(decks.settleCurrent(current), expected);
 }
 
-void TestDeckLibrary::catalogueAddressesFollowTheServer() {
+void TestDeckLibrary::catalogueAddressesFollowTheServer()
+{
     const auto entries = builtindecks::catalogue(QStringLiteral("https://decks.example.org"));
     QCOMPARE(entries.size(), 8);
     QCOMPARE(entries.first().name, QStringLiteral("Spanish Basics"));
@@ -361,7 +381,8 @@ void TestDeckLibrary::catalogueAddressesFollowTheServer() {
     QCOMPARE(entries.last().category, QStringLiteral("Design"));
 }
 
-void TestDeckLibrary::downloadWritesCatalogueFiles_data() {
+void TestDeckLibrary::downloadWritesCatalogueFiles_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<int>("cards");
@@ -374,7 +395,8 @@ void TestDeckLibrary::downloadWritesCatalogueFiles_data() {
                                     << "spanish_basics_online.json" << 8 << "Hola";
 }
 
-void TestDeckLibrary::downloadWritesCatalogueFiles() {
+void TestDeckLibrary::downloadWritesCatalogueFiles()
+{
     QFETCH(QString, name);
     QFETCH(QString, fileName);
     QFETCH(int, cards);
@@ -399,7 +421,8 @@ void TestDeckLibrary::downloadWritesCatalogueFiles() {
     QVERIFY(readBytes(folder + "/" + fileName).contains("\n  \"cards\": [\n    {\n      \"question\""));
 }
 
-void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue_data() {
+void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue_data()
+{
     QTest::addColumn<QString>("name");
     QTest::newRow("unknown deck") << "Quantum Basics";
     QTest::newRow("climbs out of the folder") << "../../escaped";
@@ -407,7 +430,8 @@ void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue_data() {
     QTest::newRow("catalogue name with different case") << "healthy living";
 }
 
-void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue() {
+void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue()
+{
     QFETCH(QString, name);
     QTemporaryDir dir;
     DeckLibrary library(dir.filePath(QStringLiteral("decks")));
@@ -418,7 +442,8 @@ void TestDeckLibrary::downloadRefusesNamesOutsideTheCatalogue() {
     QCOMPARE(builtindecks::onlineFileName(name).contains(QLatin1Char('/')), false);
 }
 
-void TestDeckLibrary::placeholderDeckForNamesWithoutContents() {
+void TestDeckLibrary::placeholderDeckForNamesWithoutContents()
+{
     const Record deck = builtindecks::simulatedOnlineDeck(QStringLiteral("Chess %1"), QString());
     QCOMPARE(rec::toQString(deck["description"]), QStringLiteral("Downloaded deck"));
     QCOMPARE(deck["cards"].size(), std::size_t(3));

@@ -26,7 +26,8 @@
 namespace {
 constexpr qint64 kToday = 2460500;
 
-Record boardRecord() {
+Record boardRecord()
+{
     Record r = Record::object();
     r["x"] = 40;
     r["y"] = 50;
@@ -37,27 +38,32 @@ Record boardRecord() {
     return r;
 }
 
-QString js(const Record& record) {
+QString js(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readBytes(const QString& path) {
+QByteArray readBytes(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString lastMessage(const QWidget& widget) {
+QString lastMessage(const QWidget& widget)
+{
     const auto labels = widget.findChildren<QLabel*>(QStringLiteral("flashcardsMessage"));
     return labels.isEmpty() ? QString() : labels.last()->text();
 }
 
-QPushButton* buttonByText(const QWidget& parent, const QString& text) {
+QPushButton* buttonByText(const QWidget& parent, const QString& text)
+{
     for (QPushButton* button : parent.findChildren<QPushButton*>()) {
         if (button->text() == text)
             return button;
@@ -65,7 +71,8 @@ QPushButton* buttonByText(const QWidget& parent, const QString& text) {
     return nullptr;
 }
 
-QStringList buttonTexts(const QWidget& parent) {
+QStringList buttonTexts(const QWidget& parent)
+{
     QStringList texts;
     for (QPushButton* button : parent.findChildren<QPushButton*>())
         texts << button->text();
@@ -104,7 +111,8 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestFlashcardsWidget::init() {
+void TestFlashcardsWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
@@ -112,14 +120,16 @@ void TestFlashcardsWidget::init() {
     FlashcardsWidget::setToday([] { return kToday; });
 }
 
-void TestFlashcardsWidget::cleanup() {
+void TestFlashcardsWidget::cleanup()
+{
     FlashcardsWidget::setToday({});
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestFlashcardsWidget::firstStartStudiesTheEmergencyDeck() {
+void TestFlashcardsWidget::firstStartStudiesTheEmergencyDeck()
+{
     FlashcardsWidget widget(board_, boardRecord());
     QVERIFY(QFile::exists(decksDir() + "/emergency_test.json"));
     QCOMPARE(widget.geometry(), QRect(40, 50, 330, 400));
@@ -150,7 +160,8 @@ void TestFlashcardsWidget::firstStartStudiesTheEmergencyDeck() {
     QCOMPARE(defaults.titleEdit()->text(), QStringLiteral("🧠 Cards"));
 }
 
-void TestFlashcardsWidget::ratingsScheduleAndCompleteTheSession() {
+void TestFlashcardsWidget::ratingsScheduleAndCompleteTheSession()
+{
     FlashcardsWidget widget(board_, boardRecord());
     const int saves = board_->saves;
     QTest::mouseClick(widget.answerButton(), Qt::LeftButton);
@@ -180,7 +191,8 @@ void TestFlashcardsWidget::ratingsScheduleAndCompleteTheSession() {
     })")));
 }
 
-void TestFlashcardsWidget::restartOnTheSameDayHasNothingDue() {
+void TestFlashcardsWidget::restartOnTheSameDayHasNothingDue()
+{
     Record record = boardRecord();
     {
         FlashcardsWidget widget(board_, boardRecord());
@@ -208,7 +220,8 @@ void TestFlashcardsWidget::restartOnTheSameDayHasNothingDue() {
              js(Record::parse(R"({"interval": 4, "due_date": 2460506, "repetitions": 2})")));
 }
 
-void TestFlashcardsWidget::overdueAndUnreadableProgressAreDue() {
+void TestFlashcardsWidget::overdueAndUnreadableProgressAreDue()
+{
     Record record = boardRecord();
     record["decks"] = Record::parse(R"({"Verbs": [
         {"question": "ir", "answer": "to go"},
@@ -233,7 +246,8 @@ void TestFlashcardsWidget::overdueAndUnreadableProgressAreDue() {
     QCOMPARE(widget.decks().names(), QStringList{"Verbs"});
 }
 
-void TestFlashcardsWidget::navigationShowsQuestionsOnly() {
+void TestFlashcardsWidget::navigationShowsQuestionsOnly()
+{
     FlashcardsWidget widget(board_, boardRecord());
     QTest::mouseClick(widget.nextButton(), Qt::LeftButton);
     QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> 2 + 2 = ?"));
@@ -248,7 +262,8 @@ void TestFlashcardsWidget::navigationShowsQuestionsOnly() {
     QVERIFY(widget.studyProgress().empty());
 }
 
-void TestFlashcardsWidget::addCard_data() {
+void TestFlashcardsWidget::addCard_data()
+{
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("added");
@@ -262,7 +277,8 @@ void TestFlashcardsWidget::addCard_data() {
                                     << "" << false << "Please fill both fields";
 }
 
-void TestFlashcardsWidget::addCard() {
+void TestFlashcardsWidget::addCard()
+{
     QFETCH(QString, question);
     QFETCH(QString, answer);
     QFETCH(bool, added);
@@ -297,7 +313,8 @@ void TestFlashcardsWidget::addCard() {
     QCOMPARE(widget.progressLabel()->text(), QStringLiteral("1/3 • 3/4 due"));
 }
 
-void TestFlashcardsWidget::addedCardSurvivesRestartFileUnchanged() {
+void TestFlashcardsWidget::addedCardSurvivesRestartFileUnchanged()
+{
     Record record;
     QByteArray fileBefore;
     {
@@ -320,7 +337,8 @@ void TestFlashcardsWidget::addedCardSurvivesRestartFileUnchanged() {
     QCOMPARE(empty.progressLabel()->text(), QStringLiteral("0/0 due"));
 }
 
-void TestFlashcardsWidget::deckLoaderLoadsAndDownloads() {
+void TestFlashcardsWidget::deckLoaderLoadsAndDownloads()
+{
     FlashcardsWidget widget(board_, boardRecord());
     writeBytes(decksDir() + "/verbs.json", R"({"name": "Verbs", "cards": [{"question": "ir", "answer": "to go"},
                                                                           {"question": "ser", "answer": "to be"}]})");
@@ -377,7 +395,8 @@ void TestFlashcardsWidget::deckLoaderLoadsAndDownloads() {
     QCOMPARE(lastMessage(widget), QStringLiteral("❌ Deck not available online"));
 }
 
-void TestFlashcardsWidget::downloadFailureIsReported() {
+void TestFlashcardsWidget::downloadFailureIsReported()
+{
     FlashcardsWidget widget(board_, boardRecord());
     // The decks folder is replaced by a file: nothing can be written there any more.
     QVERIFY(QDir(decksDir()).removeRecursively());
@@ -391,7 +410,8 @@ void TestFlashcardsWidget::downloadFailureIsReported() {
     QCOMPARE(lastMessage(widget), QStringLiteral("❌ Error loading deck file"));
 }
 
-void TestFlashcardsWidget::choosingADeckStudiesIt() {
+void TestFlashcardsWidget::choosingADeckStudiesIt()
+{
     Record record = boardRecord();
     record["decks"] = Record::parse(R"({
         "A": [{"question": "a?", "answer": "a"}],
@@ -414,7 +434,8 @@ void TestFlashcardsWidget::choosingADeckStudiesIt() {
     QCOMPARE(widget.currentDeck(), QStringLiteral("B"));
 }
 
-void TestFlashcardsWidget::damagedRecordStillGivesAWidget_data() {
+void TestFlashcardsWidget::damagedRecordStillGivesAWidget_data()
+{
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("deck");
     QTest::newRow("decks not a map") << R"({"decks": [1, 2], "current_deck": 7, "study_progress": "x"})"
@@ -426,7 +447,8 @@ void TestFlashcardsWidget::damagedRecordStillGivesAWidget_data() {
                                  << "Emergency Test Deck";
 }
 
-void TestFlashcardsWidget::damagedRecordStillGivesAWidget() {
+void TestFlashcardsWidget::damagedRecordStillGivesAWidget()
+{
     QFETCH(QString, extra);
     QFETCH(QString, deck);
     Record record = boardRecord();
@@ -439,7 +461,8 @@ void TestFlashcardsWidget::damagedRecordStillGivesAWidget() {
     QVERIFY(widget.to_dict()["study_progress"].is_object());
 }
 
-void TestFlashcardsWidget::darkenedHoverColours_data() {
+void TestFlashcardsWidget::darkenedHoverColours_data()
+{
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("color");
     QTest::addColumn<QString>("hover");
@@ -451,7 +474,8 @@ void TestFlashcardsWidget::darkenedHoverColours_data() {
                           << "#2f68c4";
 }
 
-void TestFlashcardsWidget::darkenedHoverColours() {
+void TestFlashcardsWidget::darkenedHoverColours()
+{
     QFETCH(int, button);
     QFETCH(QString, color);
     QFETCH(QString, hover);
@@ -465,7 +489,8 @@ void TestFlashcardsWidget::darkenedHoverColours() {
     QCOMPARE(flashpalette::darken(QStringLiteral("FFFFFF"), 0.5), QStringLiteral("#7f7f7f"));
 }
 
-void TestFlashcardsWidget::menuChangesColourAndCloses() {
+void TestFlashcardsWidget::menuChangesColourAndCloses()
+{
     QPointer<FlashcardsWidget> widget = board_->adopt(new FlashcardsWidget(board_, boardRecord()));
     const int saves = board_->saves;
     dialogs_->onMenu = [](QMenu& menu) -> QAction* {
@@ -490,7 +515,8 @@ void TestFlashcardsWidget::menuChangesColourAndCloses() {
     QVERIFY(board_->notas.isEmpty());
 }
 
-void TestFlashcardsWidget::catalogueBuildsFlashcards() {
+void TestFlashcardsWidget::catalogueBuildsFlashcards()
+{
     std::unique_ptr<BoardItem> item(catalogue::createFromRecord(board_, boardRecord()));
     QVERIFY(qobject_cast<FlashcardsWidget*>(item.get()));
     QCOMPARE(rec::toQString(item->to_dict()["type"]), QStringLiteral("flashcards"));

@@ -10,11 +10,13 @@ Q_DECLARE_METATYPE(Rating)
 namespace {
 constexpr qint64 kToday = 2460500; // a Julian day in July 2024
 
-QString js(const Record& record) {
+QString js(const Record& record)
+{
     return QString::fromStdString(record.dump());
 }
 
-Record threeCards() {
+Record threeCards()
+{
     return Record::parse(R"([
         {"question": "One?", "answer": "1"},
         {"question": "Two?", "answer": "2"},
@@ -23,7 +25,8 @@ Record threeCards() {
 }
 
 // Due cards of the deck now, as the widget recounts them for its label.
-int dueNow(const Record& cards, const Record& progress, qint64 today) {
+int dueNow(const Record& cards, const Record& progress, qint64 today)
+{
     return static_cast<int>(schedule::dueCards(QStringLiteral("Deck"), cards, progress, today).size());
 }
 } // namespace
@@ -46,7 +49,8 @@ private Q_SLOTS:
     void cardTextIsShownAsWritten();
 };
 
-void TestStudySession::nextInterval_data() {
+void TestStudySession::nextInterval_data()
+{
     QTest::addColumn<qint64>("interval"); // -1: never rated
     QTest::addColumn<Rating>("rating");
     QTest::addColumn<qint64>("expected");
@@ -60,7 +64,8 @@ void TestStudySession::nextInterval_data() {
     QTest::newRow("capped at a century") << schedule::kMaxInterval << Rating::Easy << schedule::kMaxInterval;
 }
 
-void TestStudySession::nextInterval() {
+void TestStudySession::nextInterval()
+{
     QFETCH(qint64, interval);
     QFETCH(Rating, rating);
     QFETCH(qint64, expected);
@@ -70,7 +75,8 @@ void TestStudySession::nextInterval() {
     QCOMPARE(schedule::nextInterval(progress, rating), expected);
 }
 
-void TestStudySession::progressRecords_data() {
+void TestStudySession::progressRecords_data()
+{
     QTest::addColumn<QString>("json");
     QTest::addColumn<qint64>("interval");
     QTest::addColumn<qint64>("due");
@@ -86,7 +92,8 @@ void TestStudySession::progressRecords_data() {
                                                    << schedule::kMaxInterval << qint64(2460502) << 1;
 }
 
-void TestStudySession::progressRecords() {
+void TestStudySession::progressRecords()
+{
     QFETCH(QString, json);
     QFETCH(qint64, interval);
     QFETCH(qint64, due);
@@ -98,7 +105,8 @@ void TestStudySession::progressRecords() {
     QCOMPARE(progress->repetitions, repetitions);
 }
 
-void TestStudySession::unusableProgressCountsAsNeverRated_data() {
+void TestStudySession::unusableProgressCountsAsNeverRated_data()
+{
     QTest::addColumn<QString>("json");
     QTest::newRow("no due_date") << R"({"interval": 4, "repetitions": 2})";
     QTest::newRow("text due_date") << R"({"interval": 4, "due_date": "tomorrow"})";
@@ -108,7 +116,8 @@ void TestStudySession::unusableProgressCountsAsNeverRated_data() {
     QTest::newRow("not an object") << R"([4, 2460600, 2])";
 }
 
-void TestStudySession::unusableProgressCountsAsNeverRated() {
+void TestStudySession::unusableProgressCountsAsNeverRated()
+{
     QFETCH(QString, json);
     Record progress = Record::object();
     progress["Deck_0"] = Record::parse(json.toStdString());
@@ -122,7 +131,8 @@ void TestStudySession::unusableProgressCountsAsNeverRated() {
     QCOMPARE(js(progress["Deck_0"]), js(Record::parse(R"({"interval": 2, "due_date": 2460502, "repetitions": 1})")));
 }
 
-void TestStudySession::sessionRatesEveryCardOnce() {
+void TestStudySession::sessionRatesEveryCardOnce()
+{
     const Record cards = threeCards();
     Record progress = Record::object();
     StudySession session;
@@ -146,7 +156,8 @@ void TestStudySession::sessionRatesEveryCardOnce() {
     })")));
 }
 
-void TestStudySession::ratedCardsAreNotDueAgainTheSameDay() {
+void TestStudySession::ratedCardsAreNotDueAgainTheSameDay()
+{
     const Record cards = threeCards();
     Record progress = Record::object();
     StudySession session;
@@ -170,7 +181,8 @@ void TestStudySession::ratedCardsAreNotDueAgainTheSameDay() {
     QCOMPARE(session.progressText(dueNow(more, progress, kToday), 4), QStringLiteral("1/1 • 1/4 due"));
 }
 
-void TestStudySession::goodTwiceOnConsecutiveDueDays() {
+void TestStudySession::goodTwiceOnConsecutiveDueDays()
+{
     const Record cards = Record::parse(R"([{"question": "q", "answer": "a"}])");
     Record progress = Record::object();
     StudySession session;
@@ -184,7 +196,8 @@ void TestStudySession::goodTwiceOnConsecutiveDueDays() {
     QCOMPARE(js(progress["Deck_0"]), js(Record::parse(R"({"interval": 4, "due_date": 2460506, "repetitions": 2})")));
 }
 
-void TestStudySession::overdueCardIsDueAndKeepsDoubling() {
+void TestStudySession::overdueCardIsDueAndKeepsDoubling()
+{
     const Record cards = threeCards();
     Record progress = Record::parse(R"({
         "Deck_0": {"interval": 8, "due_date": 2460480, "repetitions": 4},
@@ -200,7 +213,8 @@ void TestStudySession::overdueCardIsDueAndKeepsDoubling() {
     QCOMPARE(js(progress["Deck_0"]), js(Record::parse(R"({"interval": 16, "due_date": 2460516, "repetitions": 5})")));
 }
 
-void TestStudySession::navigationStaysInsideTheSession() {
+void TestStudySession::navigationStaysInsideTheSession()
+{
     Record progress = Record::object();
     StudySession session;
     session.start(QStringLiteral("Deck"), threeCards(), progress, kToday);
@@ -227,13 +241,15 @@ void TestStudySession::navigationStaysInsideTheSession() {
     QCOMPARE(session.progressText(0, 0), QStringLiteral("0/0 due"));
 }
 
-void TestStudySession::cardIdentityKeepsOddDeckNames() {
+void TestStudySession::cardIdentityKeepsOddDeckNames()
+{
     QCOMPARE(schedule::cardId(QStringLiteral("Deck"), 12), QStringLiteral("Deck_12"));
     QCOMPARE(schedule::cardId(QStringLiteral("100%2 sure"), 0), QStringLiteral("100%2 sure_0"));
     QCOMPARE(schedule::cardId(QStringLiteral("Verbs_1"), 0), QStringLiteral("Verbs_1_0"));
 }
 
-void TestStudySession::cardTextIsShownAsWritten() {
+void TestStudySession::cardTextIsShownAsWritten()
+{
     const Record card = Record::parse(R"({"question": "Is 2 < 3 & <b>?", "answer": "yes\nsurely"})");
     QCOMPARE(StudySession::questionHtml(card), QStringLiteral("<b>Q:</b> Is 2 &lt; 3 &amp; &lt;b&gt;?"));
     QCOMPARE(StudySession::answerHtml(card),

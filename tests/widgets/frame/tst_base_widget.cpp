@@ -17,7 +17,8 @@ namespace {
 class FramedWidget : public BaseWidget {
 public:
     FramedWidget(BoardInterface* board, const Record& record)
-        : BaseWidget(board, record) {
+        : BaseWidget(board, record)
+    {
         auto* layout = new QVBoxLayout(fondo);
         title_edit = new QLineEdit(QStringLiteral("Framed"), fondo);
         btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
@@ -32,7 +33,8 @@ public:
     Record to_dict() const override { return baseRecord(QStringLiteral("framed"), title_edit->text()); }
 };
 
-Record framedRecord(const QRect& g, const Record& color = 0) {
+Record framedRecord(const QRect& g, const Record& color = 0)
+{
     Record r = Record::object();
     r["x"] = g.x();
     r["y"] = g.y();
@@ -43,18 +45,21 @@ Record framedRecord(const QRect& g, const Record& color = 0) {
 }
 
 // Sends a mouse event with the pointer at `global`, seen from wherever the target is now, as a real pointer.
-void mouseAt(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons buttons = {}) {
+void mouseAt(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons buttons = {})
+{
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
-void mouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons = {}) {
+void mouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons = {})
+{
     mouseAt(target, type, target->mapToGlobal(local), buttons);
 }
 
 // Clicks the palette square `index` inside the widget menu's "Color" submenu.
-std::function<QAction*(QMenu&)> clickColour(int index) {
+std::function<QAction*(QMenu&)> clickColour(int index)
+{
     return [index](QMenu& menu) -> QAction* {
         QAction* colour = ScriptedDialogs::actionByPath(menu, {QStringLiteral("Color")});
         auto* button = colour->menu()->findChild<QPushButton*>(QStringLiteral("colorButton%1").arg(index));
@@ -90,20 +95,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestBaseWidget::init() {
+void TestBaseWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestBaseWidget::cleanup() {
+void TestBaseWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestBaseWidget::pressZones_data() {
+void TestBaseWidget::pressZones_data()
+{
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QString>("corner"); // empty: a drag
     // A 220 x 250 frame: presses resize within 15 px of a corner.
@@ -115,7 +123,8 @@ void TestBaseWidget::pressZones_data() {
     QTest::newRow("bottom-right") << QPoint(219, 249) << "bottom-right";
 }
 
-void TestBaseWidget::pressZones() {
+void TestBaseWidget::pressZones()
+{
     QFETCH(QPoint, press);
     QFETCH(QString, corner);
     auto* widget = board_->adopt(new FramedWidget(board_, framedRecord(QRect(100, 100, 220, 250))));
@@ -127,7 +136,8 @@ void TestBaseWidget::pressZones() {
     QVERIFY(!widget->isResizing() && !widget->isDragging());
 }
 
-void TestBaseWidget::hoverZones_data() {
+void TestBaseWidget::hoverZones_data()
+{
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<int>("shape");
     // The cursor shows a corner within 20 px, wider than the 15 px press zones.
@@ -139,7 +149,8 @@ void TestBaseWidget::hoverZones_data() {
     QTest::newRow("middle") << QPoint(110, 125) << int(Qt::ArrowCursor);
 }
 
-void TestBaseWidget::hoverZones() {
+void TestBaseWidget::hoverZones()
+{
     QFETCH(QPoint, pos);
     QFETCH(int, shape);
     FramedWidget widget(board_, framedRecord(QRect(100, 100, 220, 250)));
@@ -147,7 +158,8 @@ void TestBaseWidget::hoverZones() {
     QCOMPARE(int(widget.cursor().shape()), shape);
 }
 
-void TestBaseWidget::cornerResizeClamps_data() {
+void TestBaseWidget::cornerResizeClamps_data()
+{
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("expected");
@@ -159,7 +171,8 @@ void TestBaseWidget::cornerResizeClamps_data() {
     QTest::newRow("bottom-left grows left and down") << QPoint(2, 247) << QPoint(-10, 10) << QRect(90, 100, 230, 260);
 }
 
-void TestBaseWidget::cornerResizeClamps() {
+void TestBaseWidget::cornerResizeClamps()
+{
     QFETCH(QPoint, press);
     QFETCH(QPoint, delta);
     QFETCH(QRect, expected);
@@ -179,7 +192,8 @@ void TestBaseWidget::cornerResizeClamps() {
     QVERIFY(!widget->isResizing());
 }
 
-void TestBaseWidget::dragMovesAndPressBringsToFront() {
+void TestBaseWidget::dragMovesAndPressBringsToFront()
+{
     auto* lower = board_->adopt(new FramedWidget(board_, framedRecord(QRect(100, 100, 220, 250))));
     auto* upper = board_->adopt(new FramedWidget(board_, framedRecord(QRect(150, 150, 220, 250))));
     const int before = board_->saves;
@@ -195,7 +209,8 @@ void TestBaseWidget::dragMovesAndPressBringsToFront() {
     QCOMPARE(board_->saves, before + 3);
 }
 
-void TestBaseWidget::menuChoosesColour() {
+void TestBaseWidget::menuChoosesColour()
+{
     FramedWidget widget(board_, framedRecord(QRect(0, 0, 220, 250)));
     QVERIFY(widget.background()->styleSheet().contains(QLatin1String("#ffffcc")));
     const int before = board_->saves;
@@ -213,7 +228,8 @@ void TestBaseWidget::menuChoosesColour() {
     QCOMPARE(keys, QStringList({"x", "y", "w", "h", "title", "type", "color"}));
 }
 
-void TestBaseWidget::closeRemovesAfterTheFade() {
+void TestBaseWidget::closeRemovesAfterTheFade()
+{
     auto* first = board_->adopt(new FramedWidget(board_, framedRecord(QRect(0, 0, 220, 250))));
     QPointer<FramedWidget> closing = board_->adopt(new FramedWidget(board_, framedRecord(QRect(10, 0, 220, 250))));
     const int before = board_->saves;
@@ -229,7 +245,8 @@ void TestBaseWidget::closeRemovesAfterTheFade() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestBaseWidget::colourFromRecord_data() {
+void TestBaseWidget::colourFromRecord_data()
+{
     QTest::addColumn<QByteArray>("color"); // the JSON value
     QTest::addColumn<int>("index");
     QTest::newRow("number") << QByteArray("7") << 7;
@@ -241,7 +258,8 @@ void TestBaseWidget::colourFromRecord_data() {
     QTest::newRow("string beyond int") << QByteArray("\"99999999999\"") << 14;
 }
 
-void TestBaseWidget::colourFromRecord() {
+void TestBaseWidget::colourFromRecord()
+{
     QFETCH(QByteArray, color);
     QFETCH(int, index);
     FramedWidget widget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString())));
@@ -249,14 +267,16 @@ void TestBaseWidget::colourFromRecord() {
     QVERIFY(widget.background()->styleSheet().contains(BaseWidget::kPalette.at(index)));
 }
 
-void TestBaseWidget::unreadableColour_data() {
+void TestBaseWidget::unreadableColour_data()
+{
     QTest::addColumn<QByteArray>("color");
     QTest::newRow("word") << QByteArray("\"red\"");
     QTest::newRow("null") << QByteArray("null");
     QTest::newRow("list") << QByteArray("[1]");
 }
 
-void TestBaseWidget::unreadableColour() {
+void TestBaseWidget::unreadableColour()
+{
     QFETCH(QByteArray, color);
     QVERIFY_THROWS_EXCEPTION(
         RecordError, FramedWidget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString()))));

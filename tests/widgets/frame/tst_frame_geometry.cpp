@@ -50,8 +50,8 @@ void TestFrameGeometry::resizedGeometry_data()
         << frame << "top-right" << QPoint(10, -10) << QSize(150, 150) << QRect(100, 90, 230, 260);
     QTest::newRow("note clamps to 101 x 81")
         << QRect(0, 0, 220, 180) << "top-left" << QPoint(500, 500) << QSize(100, 80) << QRect(119, 99, 101, 81);
-    QTest::newRow("note bottom-left")
-        << QRect(0, 0, 220, 180) << "bottom-left" << QPoint(-20, 20) << QSize(100, 80) << QRect(-20, 0, 240, 200);
+    QTest::newRow("note bottom-left") << QRect(0, 0, 220, 180) << "bottom-left" << QPoint(-20, 20) << QSize(100, 80)
+                                      << QRect(-20, 0, 240, 200);
 }
 
 void TestFrameGeometry::resizedGeometry()

@@ -13,7 +13,8 @@ namespace {
 class Framed : public LargeWidget {
 public:
     Framed(BoardInterface* board, const LargeFrameSpec& spec, const QRect& geometry)
-        : LargeWidget(board, Record::object(), spec) {
+        : LargeWidget(board, Record::object(), spec)
+    {
         setGeometry(geometry);
         cambiar_color();
         finishConstruction();
@@ -21,7 +22,8 @@ public:
     Record to_dict() const override { return baseRecord(QStringLiteral("framed"), QStringLiteral("Framed")); }
 };
 
-LargeFrameSpec specOf(const QString& kind) {
+LargeFrameSpec specOf(const QString& kind)
+{
     if (kind == QLatin1String("chat"))
         return LargeFrameSpec::chat();
     if (kind == QLatin1String("interview"))
@@ -29,7 +31,8 @@ LargeFrameSpec specOf(const QString& kind) {
     return LargeFrameSpec::flashcards();
 }
 
-void send(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+void send(QWidget* target, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons)
+{
     const QPoint local = target->mapFromGlobal(global);
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
@@ -59,18 +62,21 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestLargeWidget::init() {
+void TestLargeWidget::init()
+{
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestLargeWidget::cleanup() {
+void TestLargeWidget::cleanup()
+{
     delete board_;
     delete dir_;
 }
 
-void TestLargeWidget::resizeRules_data() {
+void TestLargeWidget::resizeRules_data()
+{
     QTest::addColumn<bool>("atPointer");
     QTest::addColumn<int>("corner");
     QTest::addColumn<QPoint>("point");
@@ -94,7 +100,8 @@ void TestLargeWidget::resizeRules_data() {
         << false << int(largeframe::BottomRight) << QPoint(-50, -60) << QRect(100, 100, 400, 440);
 }
 
-void TestLargeWidget::resizeRules() {
+void TestLargeWidget::resizeRules()
+{
     QFETCH(bool, atPointer);
     QFETCH(int, corner);
     QFETCH(QPoint, point);
@@ -105,7 +112,8 @@ void TestLargeWidget::resizeRules() {
     QCOMPARE(result, expected);
 }
 
-void TestLargeWidget::pressChoosesResizeOrDrag_data() {
+void TestLargeWidget::pressChoosesResizeOrDrag_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<int>("corner");
@@ -129,7 +137,8 @@ void TestLargeWidget::pressChoosesResizeOrDrag_data() {
         << "flashcards" << QPoint(10, 10) << -1 << int(Qt::ClosedHandCursor);
 }
 
-void TestLargeWidget::pressChoosesResizeOrDrag() {
+void TestLargeWidget::pressChoosesResizeOrDrag()
+{
     QFETCH(QString, kind);
     QFETCH(QPoint, pos);
     QFETCH(int, corner);
@@ -148,7 +157,8 @@ void TestLargeWidget::pressChoosesResizeOrDrag() {
     QCOMPARE(widget->geometry(), QRect(100, 100, 500, 600));
 }
 
-void TestLargeWidget::resizeIgnoresStepsBelowMinimum_data() {
+void TestLargeWidget::resizeIgnoresStepsBelowMinimum_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("start");
     QTest::addColumn<QPoint>("press");
@@ -172,7 +182,8 @@ void TestLargeWidget::resizeIgnoresStepsBelowMinimum_data() {
         << QList<QRect>{{120, 130, 300, 350}, {120, 130, 300, 350}};
 }
 
-void TestLargeWidget::resizeIgnoresStepsBelowMinimum() {
+void TestLargeWidget::resizeIgnoresStepsBelowMinimum()
+{
     QFETCH(QString, kind);
     QFETCH(QRect, start);
     QFETCH(QPoint, press);
@@ -194,7 +205,8 @@ void TestLargeWidget::resizeIgnoresStepsBelowMinimum() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestLargeWidget::dragKeepsGrabPointAndSavesOnRelease() {
+void TestLargeWidget::dragKeepsGrabPointAndSavesOnRelease()
+{
     auto* widget = board_->adopt(new Framed(board_, LargeFrameSpec::interview(), QRect(100, 100, 500, 600)));
     const QPoint grab = widget->mapToGlobal(QPoint(200, 20));
     const int before = board_->saves;
@@ -214,7 +226,8 @@ void TestLargeWidget::dragKeepsGrabPointAndSavesOnRelease() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestLargeWidget::hoverShowsCursorsAndFill() {
+void TestLargeWidget::hoverShowsCursorsAndFill()
+{
     auto* widget = board_->adopt(new Framed(board_, LargeFrameSpec::flashcards(), QRect(100, 100, 320, 380)));
     const struct {
         QPoint pos;
@@ -242,7 +255,8 @@ void TestLargeWidget::hoverShowsCursorsAndFill() {
     QVERIFY(!widget->handlesFilled());
 }
 
-void TestLargeWidget::pressBringsToFrontWithoutSaving() {
+void TestLargeWidget::pressBringsToFrontWithoutSaving()
+{
     auto* chat = board_->adopt(new Framed(board_, LargeFrameSpec::chat(), QRect(100, 100, 450, 500)));
     auto* other = board_->adopt(new Framed(board_, LargeFrameSpec::interview(), QRect(200, 150, 500, 600)));
     const int before = board_->saves;
@@ -252,7 +266,8 @@ void TestLargeWidget::pressBringsToFrontWithoutSaving() {
     QCOMPARE(board_->saves, before);
 }
 
-void TestLargeWidget::closeHidesRemovesAndSavesOnce() {
+void TestLargeWidget::closeHidesRemovesAndSavesOnce()
+{
     auto* keep = board_->adopt(new Framed(board_, LargeFrameSpec::chat(), QRect(0, 0, 450, 500)));
     QPointer<Framed> closing = board_->adopt(new Framed(board_, LargeFrameSpec::flashcards(), QRect(0, 0, 320, 380)));
     const int before = board_->saves;
@@ -266,7 +281,8 @@ void TestLargeWidget::closeHidesRemovesAndSavesOnce() {
     QTRY_VERIFY(closing.isNull());
 }
 
-void TestLargeWidget::panelTakesPaletteColour() {
+void TestLargeWidget::panelTakesPaletteColour()
+{
     auto* widget = board_->adopt(new Framed(board_, LargeFrameSpec::interview(), QRect(0, 0, 500, 600)));
     QCOMPARE(widget->background()->objectName(), QStringLiteral("fondoInterview"));
     widget->seleccionar_color(4);

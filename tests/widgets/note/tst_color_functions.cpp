@@ -24,15 +24,33 @@ void TestColorFunctions::detect_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("function");
-    QTest::newRow("urgent word in text") << "Note" << "esto es urgente" << "urgent";
-    QTest::newRow("case-insensitive with accent") << "CRÍTICO" << "" << "urgent";
-    QTest::newRow("urgent beats done") << "hecho" << "asap" << "urgent";
-    QTest::newRow("emoji of done") << "✅ Tasks" << "" << "done";
-    QTest::newRow("multi-word keyword") << "" << "sigue en progreso" << "progress";
-    QTest::newRow("substring match") << "" << "anotaciones" << "info";
-    QTest::newRow("question mark pair") << "" << "¿? algo" << "question";
-    QTest::newRow("personal") << "cita" << "" << "personal";
-    QTest::newRow("no keyword") << "Shopping" << "milk and bread" << "";
+    QTest::newRow("urgent word in text") << "Note"
+                                         << "esto es urgente"
+                                         << "urgent";
+    QTest::newRow("case-insensitive with accent") << "CRÍTICO"
+                                                  << ""
+                                                  << "urgent";
+    QTest::newRow("urgent beats done") << "hecho"
+                                       << "asap"
+                                       << "urgent";
+    QTest::newRow("emoji of done") << "✅ Tasks"
+                                   << ""
+                                   << "done";
+    QTest::newRow("multi-word keyword") << ""
+                                        << "sigue en progreso"
+                                        << "progress";
+    QTest::newRow("substring match") << ""
+                                     << "anotaciones"
+                                     << "info";
+    QTest::newRow("question mark pair") << ""
+                                        << "¿? algo"
+                                        << "question";
+    QTest::newRow("personal") << "cita"
+                              << ""
+                              << "personal";
+    QTest::newRow("no keyword") << "Shopping"
+                                << "milk and bread"
+                                << "";
 }
 
 void TestColorFunctions::detect()
@@ -48,10 +66,18 @@ void TestColorFunctions::afterEdit_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("next");
-    QTest::newRow("chosen info falls back to todo") << "info" << "plain words" << "todo";
-    QTest::newRow("neutral survives") << "neutral" << "plain words" << "neutral";
-    QTest::newRow("todo stays") << "todo" << "plain words" << "todo";
-    QTest::newRow("keyword wins over neutral") << "neutral" << "urgente" << "urgent";
+    QTest::newRow("chosen info falls back to todo") << "info"
+                                                    << "plain words"
+                                                    << "todo";
+    QTest::newRow("neutral survives") << "neutral"
+                                      << "plain words"
+                                      << "neutral";
+    QTest::newRow("todo stays") << "todo"
+                                << "plain words"
+                                << "todo";
+    QTest::newRow("keyword wins over neutral") << "neutral"
+                                               << "urgente"
+                                               << "urgent";
 }
 
 void TestColorFunctions::afterEdit()
@@ -67,12 +93,24 @@ void TestColorFunctions::titlePrefix_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("fresh note") << "Note" << "todo" << "📝 Note";
-    QTest::newRow("other emoji replaced") << "✅ Buy milk" << "urgent" << "🚨 Buy milk";
-    QTest::newRow("every occurrence removed") << "💡a 💡 b" << "todo" << "📝 a  b";
-    QTest::newRow("already prefixed is kept exactly") << "📝  Note ✅" << "todo" << "📝  Note ✅";
-    QTest::newRow("empty title") << "" << "done" << "✅";
-    QTest::newRow("outer space trimmed, inner kept") << "  Plan  " << "info" << "💡   Plan";
+    QTest::newRow("fresh note") << "Note"
+                                << "todo"
+                                << "📝 Note";
+    QTest::newRow("other emoji replaced") << "✅ Buy milk"
+                                          << "urgent"
+                                          << "🚨 Buy milk";
+    QTest::newRow("every occurrence removed") << "💡a 💡 b"
+                                              << "todo"
+                                              << "📝 a  b";
+    QTest::newRow("already prefixed is kept exactly") << "📝  Note ✅"
+                                                      << "todo"
+                                                      << "📝  Note ✅";
+    QTest::newRow("empty title") << ""
+                                 << "done"
+                                 << "✅";
+    QTest::newRow("outer space trimmed, inner kept") << "  Plan  "
+                                                     << "info"
+                                                     << "💡   Plan";
 }
 
 void TestColorFunctions::titlePrefix()
@@ -88,13 +126,15 @@ void TestColorFunctions::functionFromRecord_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("function");
     const QString geometry = QStringLiteral(R"("x": 1, "y": 2, "w": 220, "h": 180)");
-    QTest::newRow("no record") << "null" << "todo";
-    QTest::newRow("empty record") << "{}" << "todo";
+    QTest::newRow("no record") << "null"
+                               << "todo";
+    QTest::newRow("empty record") << "{}"
+                                  << "todo";
     QTest::newRow("color 3") << QStringLiteral("{%1, \"color\": 3}").arg(geometry) << "done";
     QTest::newRow("color 9 wraps") << QStringLiteral("{%1, \"color\": 9}").arg(geometry) << "urgent";
     QTest::newRow("negative color wraps") << QStringLiteral("{%1, \"color\": -1}").arg(geometry) << "neutral";
-    QTest::newRow("color_function wins") << QStringLiteral("{%1, \"color\": 3, \"color_function\": \"info\"}").arg(geometry)
-                                         << "info";
+    QTest::newRow("color_function wins")
+        << QStringLiteral("{%1, \"color\": 3, \"color_function\": \"info\"}").arg(geometry) << "info";
     QTest::newRow("unknown function is todo")
         << QStringLiteral("{%1, \"color_function\": \"purple\"}").arg(geometry) << "todo";
 }

@@ -154,8 +154,8 @@ void TestNoteWidget::cornerResizeClamps_data()
     QTest::newRow("top-left far right stops 100 px from the right edge")
         << QPoint(3, 3) << QPoint(500, 500) << QRect(219, 199, 101, 81);
     QTest::newRow("bottom-right grows") << QPoint(218, 178) << QPoint(40, 20) << QRect(100, 100, 260, 200);
-    QTest::newRow("bottom-right shrinks to the clamp") << QPoint(218, 178) << QPoint(-400, -400)
-                                                       << QRect(100, 100, 101, 81);
+    QTest::newRow("bottom-right shrinks to the clamp")
+        << QPoint(218, 178) << QPoint(-400, -400) << QRect(100, 100, 101, 81);
 }
 
 void TestNoteWidget::cornerResizeClamps()
@@ -220,7 +220,8 @@ void TestNoteWidget::menuChoosesFunctionAndFontSize()
     note.editor()->setPlainText(QStringLiteral("word"));
 
     dialogs.onMenu = [](QMenu& menu) {
-        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("🎨 Functional Color"), QStringLiteral("❓ Question")});
+        return ScriptedDialogs::actionByPath(menu,
+                                             {QStringLiteral("🎨 Functional Color"), QStringLiteral("❓ Question")});
     };
     note.mostrar_menu();
     QCOMPARE(note.currentColorFunction(), QStringLiteral("question"));
@@ -228,8 +229,8 @@ void TestNoteWidget::menuChoosesFunctionAndFontSize()
              QStringLiteral("🎨 Functional Color|Color Palette|Format|-|Open file...|Save as...|-|Close note"));
 
     dialogs.onMenu = [](QMenu& menu) {
-        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Format"), QStringLiteral("Font"),
-                                                    QStringLiteral("Large")});
+        return ScriptedDialogs::actionByPath(
+            menu, {QStringLiteral("Format"), QStringLiteral("Font"), QStringLiteral("Large")});
     };
     note.mostrar_menu();
     QTextCursor cursor(note.editor()->document());

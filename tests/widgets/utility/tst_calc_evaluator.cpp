@@ -3,7 +3,8 @@
 #include <QTest>
 
 namespace {
-QString evaluated(const QString& expression) {
+QString evaluated(const QString& expression)
+{
     const auto value = calc::evaluate(expression.toStdString());
     return value ? QString::fromStdString(*value) : QStringLiteral("Error");
 }
@@ -21,7 +22,8 @@ private Q_SLOTS:
     void doubleText();
 };
 
-void TestCalcEvaluator::values_data() {
+void TestCalcEvaluator::values_data()
+{
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
     QTest::newRow("true division") << "7/2"
@@ -97,13 +99,15 @@ void TestCalcEvaluator::values_data() {
     QTest::newRow("long sign run within the nesting limit") << QString(400, QLatin1Char('-')) + QLatin1Char('7') << "7";
 }
 
-void TestCalcEvaluator::values() {
+void TestCalcEvaluator::values()
+{
     QFETCH(QString, expression);
     QFETCH(QString, expected);
     QCOMPARE(evaluated(expression), expected);
 }
 
-void TestCalcEvaluator::errors_data() {
+void TestCalcEvaluator::errors_data()
+{
     QTest::addColumn<QString>("expression");
     QTest::newRow("leading zero of an integer") << "05";
     QTest::newRow("division by zero") << "1/0";
@@ -135,12 +139,14 @@ void TestCalcEvaluator::errors_data() {
         << QStringLiteral("1**").repeated(calc::kMaxDepth + 1) + QLatin1Char('1');
 }
 
-void TestCalcEvaluator::errors() {
+void TestCalcEvaluator::errors()
+{
     QFETCH(QString, expression);
     QCOMPARE(evaluated(expression), QStringLiteral("Error"));
 }
 
-void TestCalcEvaluator::digitLimit() {
+void TestCalcEvaluator::digitLimit()
+{
     // Integers up to the limit are exact; one digit more, typed or computed, is refused.
     const QString widest = QLatin1Char('1') + QString(calc::kMaxDigits - 1, QLatin1Char('0'));
     QCOMPARE(evaluated(QStringLiteral("10**%1").arg(calc::kMaxDigits - 1)), widest);
@@ -153,7 +159,8 @@ void TestCalcEvaluator::digitLimit() {
     QCOMPARE(evaluated(half + QLatin1Char('*') + half), QStringLiteral("Error"));
 }
 
-void TestCalcEvaluator::doubleText_data() {
+void TestCalcEvaluator::doubleText_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("largest fixed") << 1e15 << "1000000000000000.0";
@@ -165,7 +172,8 @@ void TestCalcEvaluator::doubleText_data() {
     QTest::newRow("zero") << 0.0 << "0.0";
 }
 
-void TestCalcEvaluator::doubleText() {
+void TestCalcEvaluator::doubleText()
+{
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(calc::formatDouble(value)), text);

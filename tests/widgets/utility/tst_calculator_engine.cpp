@@ -10,7 +10,8 @@ private Q_SLOTS:
     void restoredStateContinues();
 };
 
-void TestCalculatorEngine::keys_data() {
+void TestCalculatorEngine::keys_data()
+{
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("input");
@@ -45,7 +46,8 @@ void TestCalculatorEngine::keys_data() {
                                            << "1024";
 }
 
-void TestCalculatorEngine::keys() {
+void TestCalculatorEngine::keys()
+{
     QFETCH(QStringList, keys);
     QFETCH(QString, result);
     QFETCH(QString, input);
@@ -56,7 +58,8 @@ void TestCalculatorEngine::keys() {
     QCOMPARE(QString::fromStdString(engine.current_input()), input);
 }
 
-void TestCalculatorEngine::restoredStateContinues() {
+void TestCalculatorEngine::restoredStateContinues()
+{
     CalculatorEngine engine("2+", "2+");
     engine.on_button_click("3");
     engine.on_button_click("=");

@@ -10,7 +10,8 @@
 #include <QTest>
 
 namespace {
-Record calculatorRecord() {
+Record calculatorRecord()
+{
     Record r = Record::object();
     r["x"] = 100;
     r["y"] = 100;
@@ -22,7 +23,8 @@ Record calculatorRecord() {
     return r;
 }
 
-void mouseAt(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons buttons = {}) {
+void mouseAt(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons buttons = {})
+{
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
@@ -51,20 +53,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestCalculatorWidget::init() {
+void TestCalculatorWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestCalculatorWidget::cleanup() {
+void TestCalculatorWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestCalculatorWidget::freshCalculator() {
+void TestCalculatorWidget::freshCalculator()
+{
     CalculatorWidget calculator(board_, Record());
     QCOMPARE(calculator.geometry(), QRect(200, 150, 220, 300));
     QCOMPARE(calculator.titleEdit()->text(), QStringLiteral("Calculator"));
@@ -81,7 +86,8 @@ void TestCalculatorWidget::freshCalculator() {
     QVERIFY(calculator.background()->styleSheet().contains(QLatin1String("#3a3a3a")));
 }
 
-void TestCalculatorWidget::keypad_data() {
+void TestCalculatorWidget::keypad_data()
+{
     QTest::addColumn<QString>("keys"); // space-separated key texts
     QTest::addColumn<QString>("display");
     QTest::newRow("true division") << "7 / 2 ="
@@ -102,7 +108,8 @@ void TestCalculatorWidget::keypad_data() {
                        << "0";
 }
 
-void TestCalculatorWidget::keypad() {
+void TestCalculatorWidget::keypad()
+{
     QFETCH(QString, keys);
     QFETCH(QString, display);
     CalculatorWidget calculator(board_, calculatorRecord());
@@ -114,7 +121,8 @@ void TestCalculatorWidget::keypad() {
     QCOMPARE(board_->saves, saves + presses.size());
 }
 
-void TestCalculatorWidget::typedKeys() {
+void TestCalculatorWidget::typedKeys()
+{
     CalculatorWidget calculator(board_, calculatorRecord());
     QTest::keyClicks(&calculator, QStringLiteral("12+30"));
     QTest::keyClick(&calculator, Qt::Key_Backspace);
@@ -126,7 +134,8 @@ void TestCalculatorWidget::typedKeys() {
     QCOMPARE(calculator.currentInput(), QString());
 }
 
-void TestCalculatorWidget::restoredRecordContinues() {
+void TestCalculatorWidget::restoredRecordContinues()
+{
     Record record = calculatorRecord();
     record["current_input"] = "2+";
     record["result"] = "2+";
@@ -150,7 +159,8 @@ void TestCalculatorWidget::restoredRecordContinues() {
     QCOMPARE(saved["color"].get<int>(), 5);
 }
 
-void TestCalculatorWidget::incompleteGeometryKeepsTheDefault() {
+void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
+{
     Record record = calculatorRecord();
     record.erase("h");
     CalculatorWidget calculator(board_, record);
@@ -160,7 +170,8 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault() {
     QVERIFY_THROWS_EXCEPTION(RecordError, CalculatorWidget(board_, record));
 }
 
-void TestCalculatorWidget::resizeZone_data() {
+void TestCalculatorWidget::resizeZone_data()
+{
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<bool>("inside");
     // A 220 x 300 calculator: the zone is the bottom-right 10 px square.
@@ -170,14 +181,16 @@ void TestCalculatorWidget::resizeZone_data() {
     QTest::newRow("one pixel above it") << QPoint(215, 289) << false;
 }
 
-void TestCalculatorWidget::resizeZone() {
+void TestCalculatorWidget::resizeZone()
+{
     QFETCH(QPoint, pos);
     QFETCH(bool, inside);
     CalculatorWidget calculator(board_, calculatorRecord());
     QCOMPARE(calculator._cursor_in_resize_zone(pos), inside);
 }
 
-void TestCalculatorWidget::cornerResize_data() {
+void TestCalculatorWidget::cornerResize_data()
+{
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("expected");
@@ -187,7 +200,8 @@ void TestCalculatorWidget::cornerResize_data() {
         << QPoint(3, 3) << QPoint(500, 500) << QRect(169, 249, 151, 151);
 }
 
-void TestCalculatorWidget::cornerResize() {
+void TestCalculatorWidget::cornerResize()
+{
     QFETCH(QPoint, press);
     QFETCH(QPoint, delta);
     QFETCH(QRect, expected);

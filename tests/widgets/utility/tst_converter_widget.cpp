@@ -13,21 +13,24 @@
 #include <QTest>
 
 namespace {
-Record converterRecord(const char* type) {
+Record converterRecord(const char* type)
+{
     Record r = Record::parse(R"({"x": 40, "y": 50, "w": 250, "h": 300, "title": "Units", "type": "converter",
                                  "color": 0})");
     r["conversion_type"] = type;
     return r;
 }
 
-QStringList items(const QComboBox* box) {
+QStringList items(const QComboBox* box)
+{
     QStringList result;
     for (int i = 0; i < box->count(); ++i)
         result << box->itemText(i);
     return result;
 }
 
-void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons) {
+void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons)
+{
     const QPoint global = target->mapToGlobal(QPoint(0, 0)) + local + delta;
     QMouseEvent event(type, QPointF(local + delta), QPointF(global),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
@@ -57,20 +60,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestConverterWidget::init() {
+void TestConverterWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestConverterWidget::cleanup() {
+void TestConverterWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestConverterWidget::freshConverterShowsMetresToMetres() {
+void TestConverterWidget::freshConverterShowsMetresToMetres()
+{
     const int before = board_->saves;
     ConverterWidget converter(board_);
     QCOMPARE(converter.geometry(), QRect(200, 150, 250, 300));
@@ -91,7 +97,8 @@ void TestConverterWidget::freshConverterShowsMetresToMetres() {
     QCOMPARE(board_->saves, before);
 }
 
-void TestConverterWidget::resultFollowsTyping_data() {
+void TestConverterWidget::resultFollowsTyping_data()
+{
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -172,7 +179,8 @@ void TestConverterWidget::resultFollowsTyping_data() {
                                            << "6.56168";
 }
 
-void TestConverterWidget::resultFollowsTyping() {
+void TestConverterWidget::resultFollowsTyping()
+{
     QFETCH(QString, type);
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -189,7 +197,8 @@ void TestConverterWidget::resultFollowsTyping() {
     QCOMPARE(converter.outputValue()->text(), output);
 }
 
-void TestConverterWidget::changingQuantityRefillsUnitsAndSaves() {
+void TestConverterWidget::changingQuantityRefillsUnitsAndSaves()
+{
     ConverterWidget converter(board_, converterRecord("Length"));
     converter.toUnit()->setCurrentText(QStringLiteral("feet"));
     const int before = board_->saves;
@@ -203,7 +212,8 @@ void TestConverterWidget::changingQuantityRefillsUnitsAndSaves() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestConverterWidget::colourFromTheMenu() {
+void TestConverterWidget::colourFromTheMenu()
+{
     ConverterWidget converter(board_, converterRecord("Speed"));
     dialogs_->onMenu = [](QMenu& menu) -> QAction* {
         QAction* colours = ScriptedDialogs::actionByPath(menu, {QStringLiteral("Color")});
@@ -219,7 +229,8 @@ void TestConverterWidget::colourFromTheMenu() {
     QCOMPARE(converter.to_dict()["color"].get<int>(), 4);
 }
 
-void TestConverterWidget::shadowReturnsAfterTheFadeIn() {
+void TestConverterWidget::shadowReturnsAfterTheFadeIn()
+{
     ConverterWidget converter(board_, converterRecord("Length"));
     QTRY_VERIFY(qobject_cast<QGraphicsDropShadowEffect*>(converter.graphicsEffect()));
     auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(converter.graphicsEffect());
@@ -228,7 +239,8 @@ void TestConverterWidget::shadowReturnsAfterTheFadeIn() {
     QCOMPARE(shadow->color(), QColor(0, 0, 0, 60));
 }
 
-void TestConverterWidget::dragFromThePanelMovesAndSaves() {
+void TestConverterWidget::dragFromThePanelMovesAndSaves()
+{
     auto* converter = board_->adopt(new ConverterWidget(board_, converterRecord("Length")));
     // The panel's left margin, away from the corners.
     const QPoint grab(4, 150);
@@ -241,7 +253,8 @@ void TestConverterWidget::dragFromThePanelMovesAndSaves() {
     QVERIFY(board_->saves > before);
 }
 
-void TestConverterWidget::reloadShowsSavedQuantity() {
+void TestConverterWidget::reloadShowsSavedQuantity()
+{
     ConverterWidget converter(board_, converterRecord("Length"));
     converter.typeCombo()->setCurrentText(QStringLiteral("Temperature"));
     converter.toUnit()->setCurrentText(QStringLiteral("kelvin"));
@@ -258,7 +271,8 @@ void TestConverterWidget::reloadShowsSavedQuantity() {
     QCOMPARE(copy.outputValue()->text(), QStringLiteral("1"));
 }
 
-void TestConverterWidget::unreadableRecords_data() {
+void TestConverterWidget::unreadableRecords_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("json"); // empty: the key is removed
     QTest::newRow("unknown quantity") << "conversion_type"
@@ -275,7 +289,8 @@ void TestConverterWidget::unreadableRecords_data() {
                               << "";
 }
 
-void TestConverterWidget::unreadableRecords() {
+void TestConverterWidget::unreadableRecords()
+{
     QFETCH(QString, key);
     QFETCH(QString, json);
     Record record = converterRecord("Length");

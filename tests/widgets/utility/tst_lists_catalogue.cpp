@@ -19,7 +19,8 @@ private Q_SLOTS:
     void buildsEachKind();
 };
 
-void TestListsCatalogue::buildsEachKind_data() {
+void TestListsCatalogue::buildsEachKind_data()
+{
     QTest::addColumn<QString>("json"); // added to a record with geometry and title
     QTest::addColumn<QString>("className");
     QTest::newRow("to-do list") << R"({"type": "todo", "tasks": [{"text": "a", "completed": true}]})"
@@ -38,7 +39,8 @@ void TestListsCatalogue::buildsEachKind_data() {
                                                 << "NoteWidget";
 }
 
-void TestListsCatalogue::buildsEachKind() {
+void TestListsCatalogue::buildsEachKind()
+{
     QFETCH(QString, json);
     QFETCH(QString, className);
     ScriptedDialogs dialogs;

@@ -4,7 +4,8 @@
 
 namespace {
 // Ticks until the clock reports something other than a counted second.
-PomodoroClock::TickResult runOutPhase(PomodoroClock& clock) {
+PomodoroClock::TickResult runOutPhase(PomodoroClock& clock)
+{
     PomodoroClock::TickResult result = PomodoroClock::TickResult::Counted;
     while (result == PomodoroClock::TickResult::Counted)
         result = clock.tick();
@@ -30,7 +31,8 @@ private Q_SLOTS:
     void wrongTypesMakeTheRecordUnreadable();
 };
 
-void TestPomodoroClock::formatsMinutesAndSeconds_data() {
+void TestPomodoroClock::formatsMinutesAndSeconds_data()
+{
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("expected");
     QTest::newRow("default work phase") << 1500 << QStringLiteral("25:00");
@@ -40,13 +42,15 @@ void TestPomodoroClock::formatsMinutesAndSeconds_data() {
     QTest::newRow("negative shows zero") << -5 << QStringLiteral("00:00");
 }
 
-void TestPomodoroClock::formatsMinutesAndSeconds() {
+void TestPomodoroClock::formatsMinutesAndSeconds()
+{
     QFETCH(int, seconds);
     QFETCH(QString, expected);
     QCOMPARE(PomodoroClock::format_time(seconds), expected);
 }
 
-void TestPomodoroClock::workPhaseEndsStoppedAtTheBreak() {
+void TestPomodoroClock::workPhaseEndsStoppedAtTheBreak()
+{
     PomodoroClock clock;
     clock.toggle();
     int counted = 0;
@@ -62,7 +66,8 @@ void TestPomodoroClock::workPhaseEndsStoppedAtTheBreak() {
     QCOMPARE(clock.pomodorosCompleted(), 1);
 }
 
-void TestPomodoroClock::breakEndsStoppedAtWork() {
+void TestPomodoroClock::breakEndsStoppedAtWork()
+{
     PomodoroClock clock;
     QVERIFY(clock.setBreakMinutes(10));
     QCOMPARE(runOutPhase(clock), PomodoroClock::TickResult::WorkEnded);
@@ -75,7 +80,8 @@ void TestPomodoroClock::breakEndsStoppedAtWork() {
     QCOMPARE(clock.pomodorosCompleted(), 1);
 }
 
-void TestPomodoroClock::turnsUrgentInTheLastMinute() {
+void TestPomodoroClock::turnsUrgentInTheLastMinute()
+{
     PomodoroClock clock;
     clock.toggle();
     while (clock.timeLeft() > 61)
@@ -101,7 +107,8 @@ void TestPomodoroClock::turnsUrgentInTheLastMinute() {
     QVERIFY(!clock.isUrgent());
 }
 
-void TestPomodoroClock::resetKeepsTheCount() {
+void TestPomodoroClock::resetKeepsTheCount()
+{
     PomodoroClock clock;
     runOutPhase(clock);
     clock.toggle();
@@ -114,7 +121,8 @@ void TestPomodoroClock::resetKeepsTheCount() {
     QVERIFY(!clock.isUrgent());
 }
 
-void TestPomodoroClock::lengthChanges_data() {
+void TestPomodoroClock::lengthChanges_data()
+{
     QTest::addColumn<bool>("inBreak");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("work");
@@ -128,7 +136,8 @@ void TestPomodoroClock::lengthChanges_data() {
     QTest::newRow("break length during work waits for the break") << false << false << false << 1499;
 }
 
-void TestPomodoroClock::lengthChanges() {
+void TestPomodoroClock::lengthChanges()
+{
     QFETCH(bool, inBreak);
     QFETCH(bool, running);
     QFETCH(bool, work);
@@ -145,7 +154,8 @@ void TestPomodoroClock::lengthChanges() {
     QCOMPARE(work ? clock.workTime() : clock.breakTime(), work ? 2700 : 600);
 }
 
-void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused_data() {
+void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused_data()
+{
     QTest::addColumn<bool>("work");
     QTest::addColumn<int>("minutes");
     QTest::newRow("work of zero minutes") << true << 0;
@@ -155,7 +165,8 @@ void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused_data() {
     QTest::newRow("negative work") << true << -5;
 }
 
-void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused() {
+void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused()
+{
     QFETCH(bool, work);
     QFETCH(int, minutes);
     PomodoroClock clock;
@@ -165,7 +176,8 @@ void TestPomodoroClock::lengthsOutsideTheirRangeAreRefused() {
     QCOMPARE(clock.timeLeft(), 1500);
 }
 
-void TestPomodoroClock::recordRoundTrip() {
+void TestPomodoroClock::recordRoundTrip()
+{
     PomodoroClock clock = PomodoroClock::fromRecord(Record::object());
     QCOMPARE(clock.timeLeft(), 1500);
     QVERIFY(clock.isWorking());
@@ -188,7 +200,8 @@ void TestPomodoroClock::recordRoundTrip() {
     QCOMPARE(back.breakTime(), 420);
 }
 
-void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable_data() {
+void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable_data()
+{
     QTest::addColumn<QString>("json");
     QTest::newRow("time left as text") << QStringLiteral(R"({"time_left": "90"})");
     QTest::newRow("running as a number") << QStringLiteral(R"({"is_running": 1})");
@@ -196,7 +209,8 @@ void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable_data() {
     QTest::newRow("count as null") << QStringLiteral(R"({"pomodoros": null})");
 }
 
-void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable() {
+void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable()
+{
     QFETCH(QString, json);
     QVERIFY_THROWS_EXCEPTION(RecordError, PomodoroClock::fromRecord(Record::parse(json.toStdString())));
 }

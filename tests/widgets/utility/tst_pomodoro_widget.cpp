@@ -24,28 +24,33 @@ public:
     QList<Range> ranges;
 
     std::optional<int> getInt(QWidget* parent, const QString& title, const QString& label, int value, int min, int max,
-                              int step) override {
+                              int step) override
+    {
         ranges.append({value, min, max});
         return ScriptedDialogs::getInt(parent, title, label, value, min, max, step);
     }
 };
 
-Record pomodoroRecord(const char* extra) {
+Record pomodoroRecord(const char* extra)
+{
     Record r = Record::parse(R"({"x": 100, "y": 100, "w": 220, "h": 240, "title": "Focus", "type": "pomodoro",
                                  "color": 0})");
     r.update(Record::parse(extra));
     return r;
 }
 
-bool isRed(const QLabel* label) {
+bool isRed(const QLabel* label)
+{
     return label->styleSheet().contains(QLatin1String("color: #ff3333"));
 }
 
-bool isNormal(const QLabel* label) {
+bool isNormal(const QLabel* label)
+{
     return label->styleSheet().contains(QLatin1String("color: #333;"));
 }
 
-QAction* menuEntry(QMenu& menu, const char* submenu, const char* entry) {
+QAction* menuEntry(QMenu& menu, const char* submenu, const char* entry)
+{
     return ScriptedDialogs::actionByPath(menu, {QString::fromUtf8(submenu), QString::fromUtf8(entry)});
 }
 } // namespace
@@ -74,20 +79,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestPomodoroWidget::init() {
+void TestPomodoroWidget::init()
+{
     dialogs_ = new RangeDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestPomodoroWidget::cleanup() {
+void TestPomodoroWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestPomodoroWidget::freshTimerShowsAWorkPhase() {
+void TestPomodoroWidget::freshTimerShowsAWorkPhase()
+{
     PomodoroWidget timer(board_);
     QCOMPARE(timer.geometry(), QRect(200, 150, 220, 240));
     QCOMPARE(timer.titleEdit()->text(), QStringLiteral("Pomodoro"));
@@ -101,7 +109,8 @@ void TestPomodoroWidget::freshTimerShowsAWorkPhase() {
     QVERIFY(timer.background()->styleSheet().contains(QLatin1String("#ffffcc")));
 }
 
-void TestPomodoroWidget::startAndPauseDriveTheTicks() {
+void TestPomodoroWidget::startAndPauseDriveTheTicks()
+{
     PomodoroWidget timer(board_, pomodoroRecord("{}"));
     const int before = board_->saves;
     QTest::mouseClick(timer.startButton(), Qt::LeftButton);
@@ -125,7 +134,8 @@ void TestPomodoroWidget::startAndPauseDriveTheTicks() {
     QCOMPARE(board_->saves, before + 2);
 }
 
-void TestPomodoroWidget::lastMinuteTurnsRedUntilRestart() {
+void TestPomodoroWidget::lastMinuteTurnsRedUntilRestart()
+{
     PomodoroWidget timer(board_, pomodoroRecord(R"({"time_left": 61, "pomodoros": 2, "is_running": true})"));
     QVERIFY(isNormal(timer.timeLabel()));
     timer.update_timer();
@@ -143,7 +153,8 @@ void TestPomodoroWidget::lastMinuteTurnsRedUntilRestart() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase_data() {
+void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase_data()
+{
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("boxTitle");
     QTest::addColumn<QString>("boxText");
@@ -172,7 +183,8 @@ void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase_data() {
         << "Pomodoros: 3";
 }
 
-void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase() {
+void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase()
+{
     QFETCH(QString, record);
     QFETCH(QString, boxTitle);
     QFETCH(QString, boxText);
@@ -210,7 +222,8 @@ void TestPomodoroWidget::phaseEndAnnouncesTheNextPhase() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestPomodoroWidget::notificationClosesItself() {
+void TestPomodoroWidget::notificationClosesItself()
+{
     auto* timer = board_->adopt(new PomodoroWidget(board_, pomodoroRecord("{}")));
     QPoint boxPos;
     int closeAfter = 0;
@@ -230,7 +243,8 @@ void TestPomodoroWidget::notificationClosesItself() {
     QVERIFY(timer->findChildren<QMessageBox*>().isEmpty());
 }
 
-void TestPomodoroWidget::lengthDialogs_data() {
+void TestPomodoroWidget::lengthDialogs_data()
+{
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<std::optional<int>>("answer");
@@ -262,7 +276,8 @@ void TestPomodoroWidget::lengthDialogs_data() {
                                                 << "Tiempo de descanso" << 1 << 30 << "03:20" << 300 << 0;
 }
 
-void TestPomodoroWidget::lengthDialogs() {
+void TestPomodoroWidget::lengthDialogs()
+{
     QFETCH(QString, record);
     QFETCH(QString, entry);
     QFETCH(std::optional<int>, answer);
@@ -289,7 +304,8 @@ void TestPomodoroWidget::lengthDialogs() {
     QCOMPARE(board_->saves, before + newSaves);
 }
 
-void TestPomodoroWidget::menuChoosesColour() {
+void TestPomodoroWidget::menuChoosesColour()
+{
     PomodoroWidget timer(board_, pomodoroRecord(R"({"color": "3"})"));
     QVERIFY(timer.background()->styleSheet().contains(QLatin1String("#b3ffb3")));
     dialogs_->onMenu = [](QMenu& menu) -> QAction* {
@@ -307,7 +323,8 @@ void TestPomodoroWidget::menuChoosesColour() {
     QCOMPARE(board_->saves, before + 1);
 }
 
-void TestPomodoroWidget::runningRecordResumesCounting() {
+void TestPomodoroWidget::runningRecordResumesCounting()
+{
     PomodoroWidget timer(board_, pomodoroRecord(R"({"pomodoros": 4, "time_left": 754, "is_working": false,
                                                     "is_running": true, "work_time": 3000, "break_time": 900})"));
     QVERIFY(timer.tickTimer()->isActive());
@@ -320,7 +337,8 @@ void TestPomodoroWidget::runningRecordResumesCounting() {
                             R"("work_time":3000,"break_time":900})"));
 }
 
-void TestPomodoroWidget::unreadableRecords_data() {
+void TestPomodoroWidget::unreadableRecords_data()
+{
     QTest::addColumn<QString>("extra");
     QTest::newRow("colour past the ten-colour palette") << R"({"color": 10})";
     QTest::newRow("colour as a word") << R"({"color": "blue"})";
@@ -328,7 +346,8 @@ void TestPomodoroWidget::unreadableRecords_data() {
     QTest::newRow("running as text") << R"({"is_running": "yes"})";
 }
 
-void TestPomodoroWidget::unreadableRecords() {
+void TestPomodoroWidget::unreadableRecords()
+{
     QFETCH(QString, extra);
     QVERIFY_THROWS_EXCEPTION(RecordError, PomodoroWidget(board_, pomodoroRecord(extra.toUtf8().constData())));
     QVERIFY(board_->findChildren<PomodoroWidget*>().isEmpty());

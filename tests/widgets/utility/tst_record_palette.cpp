@@ -12,7 +12,8 @@ private Q_SLOTS:
     void absentRecords();
 };
 
-void TestRecordPalette::paletteIndex_data() {
+void TestRecordPalette::paletteIndex_data()
+{
     QTest::addColumn<QString>("json");
     QTest::addColumn<int>("expected");
     QTest::newRow("absent is the first colour") << QStringLiteral("{}") << 0;
@@ -21,13 +22,15 @@ void TestRecordPalette::paletteIndex_data() {
     QTest::newRow("last of the palette") << QStringLiteral(R"({"color": 9})") << 9;
 }
 
-void TestRecordPalette::paletteIndex() {
+void TestRecordPalette::paletteIndex()
+{
     QFETCH(QString, json);
     QFETCH(int, expected);
     QCOMPARE(paletteIndexFrom(Record::parse(json.toStdString()), 10), expected);
 }
 
-void TestRecordPalette::paletteIndexOutsideThePalette_data() {
+void TestRecordPalette::paletteIndexOutsideThePalette_data()
+{
     QTest::addColumn<QString>("json");
     QTest::newRow("one past the end") << QStringLiteral(R"({"color": 10})");
     QTest::newRow("negative") << QStringLiteral(R"({"color": -1})");
@@ -35,12 +38,14 @@ void TestRecordPalette::paletteIndexOutsideThePalette_data() {
     QTest::newRow("fraction") << QStringLiteral(R"({"color": 2.5})");
 }
 
-void TestRecordPalette::paletteIndexOutsideThePalette() {
+void TestRecordPalette::paletteIndexOutsideThePalette()
+{
     QFETCH(QString, json);
     QVERIFY_THROWS_EXCEPTION(RecordError, paletteIndexFrom(Record::parse(json.toStdString()), 10));
 }
 
-void TestRecordPalette::absentRecords() {
+void TestRecordPalette::absentRecords()
+{
     QVERIFY(isAbsentRecord(Record()));
     QVERIFY(isAbsentRecord(Record::object()));
     QVERIFY(!isAbsentRecord(Record::parse(R"({"x": 1})")));

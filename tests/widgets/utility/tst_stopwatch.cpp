@@ -11,7 +11,8 @@ private Q_SLOTS:
     void resetAndRestore();
 };
 
-void TestStopwatch::formatTime_data() {
+void TestStopwatch::formatTime_data()
+{
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QString>("text");
     QTest::newRow("zero") << 0.0 << "00:00:00.00";
@@ -22,13 +23,15 @@ void TestStopwatch::formatTime_data() {
     QTest::newRow("more than 99 hours") << 360000.25 << "100:00:00.25";
 }
 
-void TestStopwatch::formatTime() {
+void TestStopwatch::formatTime()
+{
     QFETCH(double, seconds);
     QFETCH(QString, text);
     QCOMPARE(Stopwatch::format_time(seconds), text);
 }
 
-void TestStopwatch::lapsCountAcrossAPause() {
+void TestStopwatch::lapsCountAcrossAPause()
+{
     double now = 100.0;
     Stopwatch watch([&now] { return now; });
     QVERIFY(!watch.lap()); // stopped: no lap
@@ -52,7 +55,8 @@ void TestStopwatch::lapsCountAcrossAPause() {
     QCOMPARE(watch.lap_times(), QList<double>({1.5, 3.5}));
 }
 
-void TestStopwatch::resetAndRestore() {
+void TestStopwatch::resetAndRestore()
+{
     double now = 0.0;
     Stopwatch watch([&now] { return now; });
     watch.restore(7.25, {2.0, 5.25});

@@ -12,7 +12,8 @@
 #include <QTimer>
 
 namespace {
-Record timerRecord() {
+Record timerRecord()
+{
     Record r = Record::object();
     r["x"] = 30;
     r["y"] = 40;
@@ -39,7 +40,8 @@ private Q_SLOTS:
     void unreadableRecord();
 
 private:
-    TimerWidget* makeTimer(const Record& record = timerRecord()) {
+    TimerWidget* makeTimer(const Record& record = timerRecord())
+    {
         return board_->adopt(new TimerWidget(board_, record, [this] { return now_; }));
     }
 
@@ -49,7 +51,8 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestTimerWidget::init() {
+void TestTimerWidget::init()
+{
     now_ = 1000.0;
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
@@ -57,13 +60,15 @@ void TestTimerWidget::init() {
     board_->show();
 }
 
-void TestTimerWidget::cleanup() {
+void TestTimerWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestTimerWidget::freshStopwatch() {
+void TestTimerWidget::freshStopwatch()
+{
     TimerWidget timer(board_, Record());
     QCOMPARE(timer.geometry(), QRect(200, 150, 220, 250));
     QCOMPARE(timer.titleEdit()->text(), QStringLiteral("Cronómetro"));
@@ -76,7 +81,8 @@ void TestTimerWidget::freshStopwatch() {
     QVERIFY(!timer.updateTimer()->isActive());
 }
 
-void TestTimerWidget::runsPausesAndLaps() {
+void TestTimerWidget::runsPausesAndLaps()
+{
     TimerWidget* timer = makeTimer();
     int saves = board_->saves;
     QTest::mouseClick(timer->lapButton(), Qt::LeftButton); // stopped: no line, still a save
@@ -108,14 +114,16 @@ void TestTimerWidget::runsPausesAndLaps() {
     QCOMPARE(board_->saves, saves + 5);
 }
 
-void TestTimerWidget::displayFollowsTheClockWhileRunning() {
+void TestTimerWidget::displayFollowsTheClockWhileRunning()
+{
     TimerWidget* timer = makeTimer();
     timer->toggle_timer();
     now_ += 3725.5;
     QTRY_COMPARE(timer->timeLabel()->text(), QStringLiteral("01:02:05.50"));
 }
 
-void TestTimerWidget::restartReturnsToZero() {
+void TestTimerWidget::restartReturnsToZero()
+{
     TimerWidget* timer = makeTimer();
     timer->toggle_timer();
     now_ += 2.0;
@@ -131,7 +139,8 @@ void TestTimerWidget::restartReturnsToZero() {
     QCOMPARE(timer->stopwatch().current(), 0.0);
 }
 
-void TestTimerWidget::reloadIsStoppedWithFinishedRuns() {
+void TestTimerWidget::reloadIsStoppedWithFinishedRuns()
+{
     TimerWidget* timer = makeTimer();
     timer->toggle_timer();
     now_ += 4.0;
@@ -163,7 +172,8 @@ void TestTimerWidget::reloadIsStoppedWithFinishedRuns() {
     QCOMPARE(reloaded->stopwatch().lap_times(), QList<double>({4.0, 1.0}));
 }
 
-void TestTimerWidget::unreadableRecord_data() {
+void TestTimerWidget::unreadableRecord_data()
+{
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("value"); // JSON; empty removes the key
     QTest::newRow("elapsed time as text") << QByteArray("elapsed_time") << QByteArray("\"5\"");
@@ -173,7 +183,8 @@ void TestTimerWidget::unreadableRecord_data() {
     QTest::newRow("missing geometry") << QByteArray("w") << QByteArray();
 }
 
-void TestTimerWidget::unreadableRecord() {
+void TestTimerWidget::unreadableRecord()
+{
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     Record record = timerRecord();

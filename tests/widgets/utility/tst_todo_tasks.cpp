@@ -3,7 +3,8 @@
 #include <QTest>
 
 namespace {
-TodoTasks threeTasks() {
+TodoTasks threeTasks()
+{
     TodoTasks tasks;
     tasks.add(QStringLiteral("write"));
     tasks.add(QStringLiteral("read"));
@@ -11,7 +12,8 @@ TodoTasks threeTasks() {
     return tasks;
 }
 
-QStringList texts(const TodoTasks& tasks) {
+QStringList texts(const TodoTasks& tasks)
+{
     QStringList result;
     for (const TodoTask& task : tasks.items())
         result << task.text;
@@ -33,7 +35,8 @@ private Q_SLOTS:
     void unreadableTasks();
 };
 
-void TestTodoTasks::cleansTaskText_data() {
+void TestTodoTasks::cleansTaskText_data()
+{
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("stored");
     QTest::newRow("spaces around a word") << QStringLiteral("  milk ") << QStringLiteral("milk");
@@ -42,7 +45,8 @@ void TestTodoTasks::cleansTaskText_data() {
     QTest::newRow("non-ASCII text") << QStringLiteral(" café ñ ") << QStringLiteral("café ñ");
 }
 
-void TestTodoTasks::cleansTaskText() {
+void TestTodoTasks::cleansTaskText()
+{
     QFETCH(QString, input);
     QFETCH(QString, stored);
     TodoTasks tasks;
@@ -50,14 +54,16 @@ void TestTodoTasks::cleansTaskText() {
     QCOMPARE(tasks.items(), QVector<TodoTask>({{stored, false}}));
 }
 
-void TestTodoTasks::blankTextsAreRefused_data() {
+void TestTodoTasks::blankTextsAreRefused_data()
+{
     QTest::addColumn<QString>("input");
     QTest::newRow("empty") << QString();
     QTest::newRow("spaces") << QStringLiteral("   ");
     QTest::newRow("whitespace mix") << QStringLiteral(" \t\n ");
 }
 
-void TestTodoTasks::blankTextsAreRefused() {
+void TestTodoTasks::blankTextsAreRefused()
+{
     QFETCH(QString, input);
     TodoTasks tasks = threeTasks();
     QVERIFY(!tasks.add(input));
@@ -65,7 +71,8 @@ void TestTodoTasks::blankTextsAreRefused() {
     QCOMPARE(texts(tasks), QStringList({QStringLiteral("write"), QStringLiteral("read"), QStringLiteral("send")}));
 }
 
-void TestTodoTasks::ticksEditsAndClears() {
+void TestTodoTasks::ticksEditsAndClears()
+{
     TodoTasks tasks = threeTasks();
     QVERIFY(tasks.setCompleted(0, true));
     QVERIFY(tasks.setCompleted(2, true));
@@ -81,7 +88,8 @@ void TestTodoTasks::ticksEditsAndClears() {
     QCOMPARE(tasks.size(), 2);
 }
 
-void TestTodoTasks::indexesOutsideTheListChangeNothing() {
+void TestTodoTasks::indexesOutsideTheListChangeNothing()
+{
     TodoTasks tasks = threeTasks();
     QVERIFY(!tasks.setCompleted(-1, true));
     QVERIFY(!tasks.setCompleted(3, true));
@@ -89,7 +97,8 @@ void TestTodoTasks::indexesOutsideTheListChangeNothing() {
     QVERIFY(tasks.toArray() == threeTasks().toArray());
 }
 
-void TestTodoTasks::recordRoundTrip() {
+void TestTodoTasks::recordRoundTrip()
+{
     TodoTasks tasks = threeTasks();
     tasks.setCompleted(1, true);
     Record record = Record::object();
@@ -99,7 +108,8 @@ void TestTodoTasks::recordRoundTrip() {
     QCOMPARE(TodoTasks::fromRecord(Record::object()).size(), 0);
 }
 
-void TestTodoTasks::unreadableTasks_data() {
+void TestTodoTasks::unreadableTasks_data()
+{
     QTest::addColumn<QString>("json");
     QTest::newRow("tasks not an array") << QStringLiteral(R"({"tasks": {"text": "a"}})");
     QTest::newRow("task not an object") << QStringLiteral(R"({"tasks": ["a"]})");
@@ -109,7 +119,8 @@ void TestTodoTasks::unreadableTasks_data() {
     QTest::newRow("completed as text") << QStringLiteral(R"({"tasks": [{"text": "a", "completed": "yes"}]})");
 }
 
-void TestTodoTasks::unreadableTasks() {
+void TestTodoTasks::unreadableTasks()
+{
     QFETCH(QString, json);
     QVERIFY_THROWS_EXCEPTION(RecordError, TodoTasks::fromRecord(Record::parse(json.toStdString())));
 }

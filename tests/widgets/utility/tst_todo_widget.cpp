@@ -11,7 +11,8 @@
 #include <QTest>
 
 namespace {
-Record todoRecord(int x, int y, int w, int h) {
+Record todoRecord(int x, int y, int w, int h)
+{
     Record r = Record::object();
     r["x"] = x;
     r["y"] = y;
@@ -25,26 +26,30 @@ Record todoRecord(int x, int y, int w, int h) {
     return r;
 }
 
-void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons) {
+void mouse(QWidget* target, QEvent::Type type, QPoint local, QPoint delta, Qt::MouseButtons buttons)
+{
     const QPoint global = target->mapToGlobal(QPoint(0, 0)) + local + delta;
     QMouseEvent event(type, QPointF(local + delta), QPointF(global),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
-QStringList rowTexts(const QListWidget* list) {
+QStringList rowTexts(const QListWidget* list)
+{
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
 }
 
-bool looksDone(const QListWidgetItem* item) {
+bool looksDone(const QListWidgetItem* item)
+{
     return item->checkState() == Qt::Checked && item->font().strikeOut() &&
            item->foreground().color() == QColor(160, 160, 160);
 }
 
-bool looksOpen(const QListWidgetItem* item) {
+bool looksOpen(const QListWidgetItem* item)
+{
     return item->checkState() == Qt::Unchecked && !item->font().strikeOut() &&
            item->foreground().color() == QColor(34, 34, 34);
 }
@@ -73,20 +78,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestTodoWidget::init() {
+void TestTodoWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestTodoWidget::cleanup() {
+void TestTodoWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestTodoWidget::freshListAndRecordColour() {
+void TestTodoWidget::freshListAndRecordColour()
+{
     TodoWidget fresh(board_);
     QCOMPARE(fresh.geometry(), QRect(200, 150, 260, 320));
     QCOMPARE(fresh.titleEdit()->text(), QStringLiteral("To do list"));
@@ -111,7 +119,8 @@ void TestTodoWidget::freshListAndRecordColour() {
     QVERIFY(list.background()->styleSheet().contains(QLatin1String("border: 1px solid #ddd")));
 }
 
-void TestTodoWidget::addingTrimsAndRefusesBlanks() {
+void TestTodoWidget::addingTrimsAndRefusesBlanks()
+{
     TodoWidget list(board_);
     QTest::keyClicks(list.newTaskInput(), QStringLiteral("  word "));
     const int before = board_->saves;
@@ -131,7 +140,8 @@ void TestTodoWidget::addingTrimsAndRefusesBlanks() {
     QVERIFY(looksOpen(list.tasksList()->item(1)));
 }
 
-void TestTodoWidget::tickingGreysStrikesOutAndSaves() {
+void TestTodoWidget::tickingGreysStrikesOutAndSaves()
+{
     TodoWidget list(board_, todoRecord(0, 0, 260, 320));
     const int before = board_->saves;
     // What a click on the row's check box does.
@@ -146,7 +156,8 @@ void TestTodoWidget::tickingGreysStrikesOutAndSaves() {
     QCOMPARE(board_->saves, before + 2);
 }
 
-void TestTodoWidget::editByDoubleClick_data() {
+void TestTodoWidget::editByDoubleClick_data()
+{
     QTest::addColumn<std::optional<QString>>("answer");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("newSaves");
@@ -156,7 +167,8 @@ void TestTodoWidget::editByDoubleClick_data() {
     QTest::newRow("cancel changes nothing") << std::optional<QString>() << "milk" << 0;
 }
 
-void TestTodoWidget::editByDoubleClick() {
+void TestTodoWidget::editByDoubleClick()
+{
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, expected);
     QFETCH(int, newSaves);
@@ -175,7 +187,8 @@ void TestTodoWidget::editByDoubleClick() {
     QCOMPARE(board_->saves, before + newSaves);
 }
 
-void TestTodoWidget::clearingRemovesDoneTasks() {
+void TestTodoWidget::clearingRemovesDoneTasks()
+{
     TodoWidget list(board_, todoRecord(0, 0, 260, 320));
     int saves = board_->saves;
     QTest::mouseClick(list.clearButton(), Qt::LeftButton);
@@ -187,7 +200,8 @@ void TestTodoWidget::clearingRemovesDoneTasks() {
     QCOMPARE(board_->saves, ++saves);
 }
 
-void TestTodoWidget::dragAndBottomRightResize_data() {
+void TestTodoWidget::dragAndBottomRightResize_data()
+{
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("expected");
@@ -199,7 +213,8 @@ void TestTodoWidget::dragAndBottomRightResize_data() {
     QTest::newRow("top-left corner drags") << QPoint(3, 3) << QPoint(50, 50) << QRect(150, 150, 260, 320);
 }
 
-void TestTodoWidget::dragAndBottomRightResize() {
+void TestTodoWidget::dragAndBottomRightResize()
+{
     QFETCH(QPoint, press);
     QFETCH(QPoint, delta);
     QFETCH(QRect, expected);
@@ -218,7 +233,8 @@ void TestTodoWidget::dragAndBottomRightResize() {
     QCOMPARE(board_->notas, QList<BoardItem*>({list, other}));
 }
 
-void TestTodoWidget::recordRoundTrip() {
+void TestTodoWidget::recordRoundTrip()
+{
     TodoWidget list(board_, todoRecord(7, 8, 270, 330));
     list.tasksList()->item(0)->setCheckState(Qt::Checked);
     list.titleEdit()->setText(QStringLiteral("Casa ñ"));
@@ -231,7 +247,8 @@ void TestTodoWidget::recordRoundTrip() {
     QVERIFY(copy.to_dict() == saved);
 }
 
-void TestTodoWidget::unreadableRecords_data() {
+void TestTodoWidget::unreadableRecords_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("json");
     QTest::newRow("colour past the palette") << "color"
@@ -248,7 +265,8 @@ void TestTodoWidget::unreadableRecords_data() {
                                    << R"("wide")";
 }
 
-void TestTodoWidget::unreadableRecords() {
+void TestTodoWidget::unreadableRecords()
+{
     QFETCH(QString, key);
     QFETCH(QString, json);
     Record record = todoRecord(0, 0, 260, 320);

@@ -14,7 +14,8 @@ private Q_SLOTS:
     void listsQuantitiesAndUnitsInOrder();
 };
 
-void TestUnitConversion::convertsBetweenUnits_data() {
+void TestUnitConversion::convertsBetweenUnits_data()
+{
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("from");
@@ -46,7 +47,8 @@ void TestUnitConversion::convertsBetweenUnits_data() {
     row("tiny negative keeps its sign", "Length", "-0.0000001", "meters", "meters", "-0");
 }
 
-void TestUnitConversion::convertsBetweenUnits() {
+void TestUnitConversion::convertsBetweenUnits()
+{
     QFETCH(QString, type);
     QFETCH(QString, input);
     QFETCH(QString, from);
@@ -55,7 +57,8 @@ void TestUnitConversion::convertsBetweenUnits() {
     QCOMPARE(UnitConversion::convertText(type, input, from, to), expected);
 }
 
-void TestUnitConversion::refusesWhatIsNotANumber_data() {
+void TestUnitConversion::refusesWhatIsNotANumber_data()
+{
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("from");
@@ -78,7 +81,8 @@ void TestUnitConversion::refusesWhatIsNotANumber_data() {
     row("unknown quantity", "Energy", "1", "joules", "joules");
 }
 
-void TestUnitConversion::refusesWhatIsNotANumber() {
+void TestUnitConversion::refusesWhatIsNotANumber()
+{
     QFETCH(QString, type);
     QFETCH(QString, input);
     QFETCH(QString, from);
@@ -86,7 +90,8 @@ void TestUnitConversion::refusesWhatIsNotANumber() {
     QCOMPARE(UnitConversion::convertText(type, input, from, to), QStringLiteral("Error"));
 }
 
-void TestUnitConversion::formatsSixDecimalsWithoutTrailingZeros_data() {
+void TestUnitConversion::formatsSixDecimalsWithoutTrailingZeros_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("trailing zeros dropped") << 3.28084 << QStringLiteral("3.28084");
@@ -97,13 +102,15 @@ void TestUnitConversion::formatsSixDecimalsWithoutTrailingZeros_data() {
     QTest::newRow("large values in full") << 1e15 << QStringLiteral("1000000000000000");
 }
 
-void TestUnitConversion::formatsSixDecimalsWithoutTrailingZeros() {
+void TestUnitConversion::formatsSixDecimalsWithoutTrailingZeros()
+{
     QFETCH(double, value);
     QFETCH(QString, expected);
     QCOMPARE(UnitConversion::formatResult(value), expected);
 }
 
-void TestUnitConversion::listsQuantitiesAndUnitsInOrder() {
+void TestUnitConversion::listsQuantitiesAndUnitsInOrder()
+{
     QCOMPARE(UnitConversion::typeNames(),
              QStringList({QStringLiteral("Length"), QStringLiteral("Weight"), QStringLiteral("Temperature"),
                           QStringLiteral("Time"), QStringLiteral("Volume"), QStringLiteral("Speed")}));

@@ -6,7 +6,8 @@
 #include <QTest>
 
 namespace {
-QDateTime utc(const char* iso) {
+QDateTime utc(const char* iso)
+{
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
@@ -34,7 +35,8 @@ private Q_SLOTS:
     void missingDatabaseGivesOneRow();
 };
 
-void TestWorldClockCore::cityTableResolvesInTheSystemDatabase() {
+void TestWorldClockCore::cityTableResolvesInTheSystemDatabase()
+{
     QCOMPARE(worldcities::table().size(), 15);
     QCOMPARE(worldcities::names().first(), kMexico);
     QCOMPARE(worldcities::names().last(), QStringLiteral("🇿🇦 Johannesburg"));
@@ -44,7 +46,8 @@ void TestWorldClockCore::cityTableResolvesInTheSystemDatabase() {
         QVERIFY2(zones.zone(city.zone).isValid(), city.zone.constData());
 }
 
-void TestWorldClockCore::spanishDay_data() {
+void TestWorldClockCore::spanishDay_data()
+{
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("spanish");
     QTest::newRow("Monday") << "Monday"
@@ -69,13 +72,15 @@ void TestWorldClockCore::spanishDay_data() {
                            << "";
 }
 
-void TestWorldClockCore::spanishDay() {
+void TestWorldClockCore::spanishDay()
+{
     QFETCH(QString, english);
     QFETCH(QString, spanish);
     QCOMPARE(clocktext::spanishDay(english), spanish);
 }
 
-void TestWorldClockCore::cityRowAtAFixedInstant_data() {
+void TestWorldClockCore::cityRowAtAFixedInstant_data()
+{
     QTest::addColumn<QString>("city");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("row");
@@ -95,7 +100,8 @@ void TestWorldClockCore::cityRowAtAFixedInstant_data() {
         << QStringLiteral("🇮🇳 Nueva Delhi\n   🕒 05:30:00 | Domingo 16/03/2025");
 }
 
-void TestWorldClockCore::cityRowAtAFixedInstant() {
+void TestWorldClockCore::cityRowAtAFixedInstant()
+{
     QFETCH(QString, city);
     QFETCH(QDateTime, now);
     QFETCH(QString, row);
@@ -107,12 +113,14 @@ void TestWorldClockCore::cityRowAtAFixedInstant() {
     QCOMPARE(clocktext::nameOfRow(rows[0].text), city);
 }
 
-void TestWorldClockCore::localLabel() {
+void TestWorldClockCore::localLabel()
+{
     const QDateTime local(QDate(2025, 3, 9), QTime(7, 5, 3));
     QCOMPARE(clocktext::localLabel(local), QStringLiteral("🕐 Tu hora local:\n07:05:03\n09/03/2025"));
 }
 
-void TestWorldClockCore::recordSelection_data() {
+void TestWorldClockCore::recordSelection_data()
+{
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QByteArray>("saved");
@@ -129,7 +137,8 @@ void TestWorldClockCore::recordSelection_data() {
                                                         << QStringList{kMadrid} << QByteArray(R"(["🇪🇸 Madrid"])");
 }
 
-void TestWorldClockCore::recordSelection() {
+void TestWorldClockCore::recordSelection()
+{
     QFETCH(QByteArray, json);
     QFETCH(QStringList, names);
     QFETCH(QByteArray, saved);
@@ -138,7 +147,8 @@ void TestWorldClockCore::recordSelection() {
     QCOMPARE(QByteArray::fromStdString(selection.toJson().dump()), saved);
 }
 
-void TestWorldClockCore::addKeepsOneOfEach() {
+void TestWorldClockCore::addKeepsOneOfEach()
+{
     WorldClockSelection selection;
     QVERIFY(selection.add(kMadrid));
     QVERIFY(!selection.add(kMadrid));
@@ -147,7 +157,8 @@ void TestWorldClockCore::addKeepsOneOfEach() {
     QCOMPARE(selection.names(), (QStringList{kMexico, kNewYork, kLondon, kMadrid}));
 }
 
-void TestWorldClockCore::removeByRowName() {
+void TestWorldClockCore::removeByRowName()
+{
     WorldClockSelection selection;
     ZoneDatabase zones;
     const QString row = selection.rows(utc("2025-03-12T12:00:00Z"), zones).at(1).text;
@@ -156,7 +167,8 @@ void TestWorldClockCore::removeByRowName() {
     QCOMPARE(selection.names(), (QStringList{kMexico, kLondon}));
 }
 
-void TestWorldClockCore::rowsSkipUnknownNamesAndReportBrokenZones() {
+void TestWorldClockCore::rowsSkipUnknownNamesAndReportBrokenZones()
+{
     // A database that knows every zone but Tokyo's.
     ZoneDatabase zones([](const QByteArray& id) { return id == "Asia/Tokyo" ? QTimeZone() : QTimeZone(id); });
     const WorldClockSelection selection({QStringLiteral("Atlantis"), kTokyo, kLondon});
@@ -167,7 +179,8 @@ void TestWorldClockCore::rowsSkipUnknownNamesAndReportBrokenZones() {
     QCOMPARE(rows[1].text, QStringLiteral("🇬🇧 Londres\n   🕒 12:00:00 | Miércoles 12/03/2025"));
 }
 
-void TestWorldClockCore::missingDatabaseGivesOneRow() {
+void TestWorldClockCore::missingDatabaseGivesOneRow()
+{
     bool installed = false;
     ZoneDatabase zones([&](const QByteArray& id) { return installed ? QTimeZone(id) : QTimeZone(); });
     const WorldClockSelection selection;

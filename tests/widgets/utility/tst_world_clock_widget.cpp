@@ -19,7 +19,8 @@
 
 namespace {
 // A record value as compact JSON text, for comparisons.
-QByteArray json(const Record& value) {
+QByteArray json(const Record& value)
+{
     return QByteArray::fromStdString(value.dump());
 }
 
@@ -28,7 +29,8 @@ const QString kNewYork = QStringLiteral("🇺🇸 Nueva York");
 const QString kLondon = QStringLiteral("🇬🇧 Londres");
 const QString kMadrid = QStringLiteral("🇪🇸 Madrid");
 
-Record clockRecord(const QByteArray& extra = "{}") {
+Record clockRecord(const QByteArray& extra = "{}")
+{
     Record r = Record::object();
     r["x"] = 30;
     r["y"] = 40;
@@ -41,21 +43,24 @@ Record clockRecord(const QByteArray& extra = "{}") {
     return r;
 }
 
-QStringList rowTexts(const WorldClockWidget& clock) {
+QStringList rowTexts(const WorldClockWidget& clock)
+{
     QStringList rows;
     for (int i = 0; i < clock.timeList()->count(); ++i)
         rows << clock.timeList()->item(i)->text();
     return rows;
 }
 
-QStringList rowNames(const WorldClockWidget& clock) {
+QStringList rowNames(const WorldClockWidget& clock)
+{
     QStringList names;
     for (const QString& row : rowTexts(clock))
         names << row.section(QLatin1Char('\n'), 0, 0);
     return names;
 }
 
-QDateTime at(const char* iso) {
+QDateTime at(const char* iso)
+{
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 } // namespace
@@ -86,20 +91,23 @@ private:
     FakeBoard* board_ = nullptr;
 };
 
-void TestWorldClockWidget::init() {
+void TestWorldClockWidget::init()
+{
     dialogs_ = new ScriptedDialogs;
     dir_ = new QTemporaryDir;
     board_ = new FakeBoard(dir_->path());
     board_->show();
 }
 
-void TestWorldClockWidget::cleanup() {
+void TestWorldClockWidget::cleanup()
+{
     delete board_;
     delete dir_;
     delete dialogs_;
 }
 
-void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones() {
+void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones()
+{
     WorldClockWidget clock(board_);
     QCOMPARE(clock.geometry(), QRect(200, 150, 280, 350));
     QCOMPARE(clock.titleEdit()->text(), QStringLiteral("🌍 Reloj Mundial"));
@@ -120,7 +128,8 @@ void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones() {
                         R"("color":0,"timezones":["🌍 Ciudad de México","🇺🇸 Nueva York","🇬🇧 Londres"]})"));
 }
 
-void TestWorldClockWidget::refreshesEverySecond() {
+void TestWorldClockWidget::refreshesEverySecond()
+{
     WorldClockWidget clock(board_, clockRecord());
     QVERIFY(clock.updateTimer()->isActive());
     QCOMPARE(clock.updateTimer()->interval(), 1000);
@@ -131,7 +140,8 @@ void TestWorldClockWidget::refreshesEverySecond() {
                               QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"), 2000);
 }
 
-void TestWorldClockWidget::addingTwiceAddsOnce() {
+void TestWorldClockWidget::addingTwiceAddsOnce()
+{
     WorldClockWidget clock(board_, clockRecord());
     clock.timezoneCombo()->setCurrentText(kMadrid);
     const int before = board_->saves;
@@ -143,7 +153,8 @@ void TestWorldClockWidget::addingTwiceAddsOnce() {
     QCOMPARE(clock.customTimezones(), rowNames(clock));
 }
 
-void TestWorldClockWidget::removeActsOnTheSelectedRowAcrossRefreshes() {
+void TestWorldClockWidget::removeActsOnTheSelectedRowAcrossRefreshes()
+{
     WorldClockWidget clock(board_, clockRecord());
     const int before = board_->saves;
     // Nothing selected: nothing happens.
@@ -170,7 +181,8 @@ void TestWorldClockWidget::removeActsOnTheSelectedRowAcrossRefreshes() {
     QCOMPARE(clock.timeList()->selectedItems().value(0)->text().section(QLatin1Char('\n'), 0, 0), kLondon);
 }
 
-void TestWorldClockWidget::recordNamesOutsideTheTableAreKept() {
+void TestWorldClockWidget::recordNamesOutsideTheTableAreKept()
+{
     WorldClockWidget clock(board_, clockRecord(R"({"timezones": ["Atlantis", "🇪🇸 Madrid", "🇬🇧 Londres"]})"));
     QCOMPARE(clock.geometry(), QRect(30, 40, 300, 360));
     QCOMPARE(clock.titleEdit()->text(), QStringLiteral("Clocks"));
@@ -180,13 +192,15 @@ void TestWorldClockWidget::recordNamesOutsideTheTableAreKept() {
     QCOMPARE(json(clock.to_dict()["timezones"]), json(Record::parse(R"(["Atlantis", "🇬🇧 Londres"])")));
 }
 
-void TestWorldClockWidget::emptyListStaysEmpty() {
+void TestWorldClockWidget::emptyListStaysEmpty()
+{
     WorldClockWidget clock(board_, clockRecord(R"({"timezones": []})"));
     QCOMPARE(clock.timeList()->count(), 0);
     QCOMPARE(json(clock.to_dict()["timezones"]), json(Record::array()));
 }
 
-void TestWorldClockWidget::missingDatabaseShowsOneErrorRow() {
+void TestWorldClockWidget::missingDatabaseShowsOneErrorRow()
+{
     WorldClockWidget clock(board_, clockRecord());
     clock.setZoneDatabase(std::make_unique<ZoneDatabase>([](const QByteArray&) { return QTimeZone(); }));
     QCOMPARE(clock.timeList()->count(), 1);
@@ -201,7 +215,8 @@ void TestWorldClockWidget::missingDatabaseShowsOneErrorRow() {
     QCOMPARE(clock.customTimezones().size(), 3);
 }
 
-void TestWorldClockWidget::titleKeystrokeSaves() {
+void TestWorldClockWidget::titleKeystrokeSaves()
+{
     WorldClockWidget clock(board_, clockRecord());
     const int before = board_->saves;
     QTest::keyClick(clock.titleEdit(), Qt::Key_A);
@@ -209,7 +224,8 @@ void TestWorldClockWidget::titleKeystrokeSaves() {
     QCOMPARE(json(clock.to_dict()["title"]), json("Clocksa"));
 }
 
-void TestWorldClockWidget::colourFromRecordAndMenu() {
+void TestWorldClockWidget::colourFromRecordAndMenu()
+{
     WorldClockWidget clock(board_, clockRecord());
     QCOMPARE(clock.background()->objectName(), QStringLiteral("fondoWorldClock"));
     QVERIFY(clock.background()->styleSheet().contains(QLatin1String("#99ccff")));
@@ -229,19 +245,22 @@ void TestWorldClockWidget::colourFromRecordAndMenu() {
     QCOMPARE(json(clock.to_dict()["color"]), json(4));
 }
 
-void TestWorldClockWidget::unreadableRecordFails() {
+void TestWorldClockWidget::unreadableRecordFails()
+{
     Record noGeometry = clockRecord();
     noGeometry.erase("w");
     QVERIFY_THROWS_EXCEPTION(RecordError, WorldClockWidget{board_, noGeometry});
 }
 
-void TestWorldClockWidget::catalogueBuildsTheClock() {
+void TestWorldClockWidget::catalogueBuildsTheClock()
+{
     BoardItem* item = catalogue::createFromRecord(board_, clockRecord());
     QVERIFY(qobject_cast<WorldClockWidget*>(item));
     delete item;
 }
 
-void TestWorldClockWidget::cachedTextKeepsLinesApart_data() {
+void TestWorldClockWidget::cachedTextKeepsLinesApart_data()
+{
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("head");
     QTest::newRow("plain line, nothing kept") << "05:15:30 | Lunes" << 0;
@@ -250,7 +269,8 @@ void TestWorldClockWidget::cachedTextKeepsLinesApart_data() {
     QTest::newRow("symbol of the basic plane") << "   ❌ Error: x" << 4;
 }
 
-void TestWorldClockWidget::cachedTextKeepsLinesApart() {
+void TestWorldClockWidget::cachedTextKeepsLinesApart()
+{
     QFETCH(QString, line);
     QFETCH(int, head);
     QCOMPARE(EmojiTextCache::headLength(line), head);
@@ -265,7 +285,8 @@ void TestWorldClockWidget::cachedTextKeepsLinesApart() {
     QCOMPARE(separated, broken);
 }
 
-void TestWorldClockWidget::rowsAreSizedAsTheStyleWould() {
+void TestWorldClockWidget::rowsAreSizedAsTheStyleWould()
+{
     WorldClockWidget clock(board_, clockRecord());
     QListWidget* list = clock.timeList();
     QStyleOptionViewItem option;
