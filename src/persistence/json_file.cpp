@@ -61,9 +61,158 @@ Record readFile(const QString& path)
     return parse(file.readAll());
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence that starts at text[i] with a byte of 0x80 or more (2 to 4), or 0
+// when there is none there.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto continuation = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
+    const unsigned char lead = byte(i);
+    const std::size_t left = text.size() - i;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return left >= 2 && continuation(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continuation(i + 1) || !continuation(i + 2))
+            return 0;
+        const unsigned char second = byte(i + 1);
+        // Overlong forms and UTF-16 surrogates are not UTF-8.
+        return (lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3))
+            return 0;
+        const unsigned char second = byte(i + 1);
+        // Overlong forms and code points beyond U+10FFFF are not UTF-8.
+        return (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F) ? 0 : 4;
+    }
+    return 0;
+}
+
+// Appends a JSON string exactly as the library writes it without ASCII escaping, copying the text in runs
+// between the few bytes that need an escape. Text that is not UTF-8 is left to the library, which replaces the
+// bad bytes.
+void appendString(std::string& out, const std::string& text)
+{
+    static const char hex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out.push_back('"');
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) {
+                out.resize(start);
+                out += Record(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                return;
+            }
+            i += length;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        out.append(text, run, i - run);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0xF]);
+        }
+        run = ++i;
+    }
+    out.append(text, run, std::string::npos);
+    out.push_back('"');
+}
+
+// Appends a value laid out as the library lays it out: with a negative indent on one line, otherwise one
+// member or element per line, `indent` more spaces per level, and "{}" / "[]" for empty containers.
+void appendValue(std::string& out, const Record& value, int indent, int level)
+{
+    const bool pretty = indent >= 0;
+    const auto newline = [&](int depth) {
+        out.push_back('\n');
+        out.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent), ' ');
+    };
+    if (value.is_object()) {
+        if (value.empty()) {
+            out += "{}";
+            return;
+        }
+        out.push_back('{');
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            if (pretty)
+                newline(level + 1);
+            appendString(out, it.key());
+            out += pretty ? ": " : ":";
+            appendValue(out, it.value(), indent, level + 1);
+        }
+        if (pretty)
+            newline(level);
+        out.push_back('}');
+    } else if (value.is_array()) {
+        if (value.empty()) {
+            out += "[]";
+            return;
+        }
+        out.push_back('[');
+        bool first = true;
+        for (const Record& element : value) {
+            if (!first)
+                out.push_back(',');
+            first = false;
+            if (pretty)
+                newline(level + 1);
+            appendValue(out, element, indent, level + 1);
+        }
+        if (pretty)
+            newline(level);
+        out.push_back(']');
+    } else if (value.is_string()) {
+        appendString(out, value.get_ref<const std::string&>());
+    } else {
+        // Numbers, booleans and null: the library's own text (its shortest round-trip form for doubles).
+        out += value.dump();
+    }
+}
+} // namespace
+
 QByteArray dump(const Record& document, int indent)
 {
-    const std::string text = document.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The board file is written on every step of a drag, so its text is built here in one pass: the library's
+    // serializer decodes every byte of every string, which made it several times the cost of the write itself.
+    std::string text;
+    text.reserve(4096);
+    appendValue(text, document, indent, 0);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void rejectsBrokenJson_data();
     void rejectsBrokenJson();
     void writesNonAsciiRawWithIndent();
+    void dumpMatchesTheLibrary_data();
+    void dumpMatchesTheLibrary();
     void keepsKeyOrder();
     void atomicWriteReplacesAndReportsFailure();
     void backupKeepsPreviousGenerationAndTimes();
@@ -56,6 +58,42 @@ void TestJsonFile::rejectsBrokenJson()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY_THROWS_EXCEPTION(jsonfile::JsonFileError, jsonfile::parse(bytes));
+}
+
+// The board file's text is built by our own serializer; every file the program ever wrote must come out the
+// same, byte for byte, as the library writes it.
+void TestJsonFile::dumpMatchesTheLibrary_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("rawString"); // put in as one more string value when not empty
+    QTest::newRow("board") << QByteArray(R"({"notas":[{"x":1,"y":-2,"title":"📝 Note","content":"<p>a</p>"}],)"
+                                         R"("cuadro":{"x":0,"w":1152},"template_modified":false,"t":null})")
+                           << QByteArray();
+    QTest::newRow("empty containers") << QByteArray(R"({"a":{},"b":[],"c":[{}],"d":[[]],"e":{"f":{}}})")
+                                      << QByteArray();
+    QTest::newRow("escapes") << QByteArray(R"({"q\"k":"quote \" slash \\ tab \t nl \n cr \r bs \b ff \f",)"
+                                           R"("ctl":"\u0001\u001f\u007f"})")
+                             << QByteArray();
+    QTest::newRow("numbers") << QByteArray(
+                                    R"([0,-0,1.5,0.1,200.0,1e40,-1e-7,18446744073709551615,-9223372036854775808])")
+                             << QByteArray();
+    QTest::newRow("non-ASCII") << QByteArray("{\"k\":\"ñ € 😀 \\u2028\"}") << QByteArray();
+    QTest::newRow("top-level string") << QByteArray(R"("just text")") << QByteArray();
+    QTest::newRow("bad UTF-8 replaced") << QByteArray(R"({"ok":"fine"})") << QByteArray("a\xff b \xc3");
+    QTest::newRow("overlong and surrogate") << QByteArray("[]") << QByteArray("\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80");
+}
+
+void TestJsonFile::dumpMatchesTheLibrary()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, rawString);
+    Record value = jsonfile::parse(document);
+    if (!rawString.isEmpty())
+        value = Record::array({value, std::string(rawString.constData(), static_cast<std::size_t>(rawString.size()))});
+    for (const int indent : {4, 2, 0, -1}) {
+        const std::string expected = value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+        QCOMPARE(jsonfile::dump(value, indent), QByteArray::fromStdString(expected));
+    }
 }
 
 void TestJsonFile::writesNonAsciiRawWithIndent()

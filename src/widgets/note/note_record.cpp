@@ -27,13 +27,19 @@ NoteRecord NoteRecord::parse(const Record& record)
 Record NoteRecord::build(const QRect& geometry, const QString& title, const QString& content,
                          const QString& colorFunction)
 {
+    return build(geometry, title, content.toStdString(), colorFunction);
+}
+
+Record NoteRecord::build(const QRect& geometry, const QString& title, const std::string& contentUtf8,
+                         const QString& colorFunction)
+{
     Record r = rec::object(8);
     r["x"] = geometry.x();
     r["y"] = geometry.y();
     r["w"] = geometry.width();
     r["h"] = geometry.height();
     r["title"] = rec::fromQString(title);
-    r["content"] = rec::fromQString(content);
+    r["content"] = contentUtf8;
     r["color_function"] = rec::fromQString(colorFunction);
     r["color"] = colorfn::indexOf(colorFunction);
     return r;

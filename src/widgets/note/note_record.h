@@ -21,4 +21,7 @@ struct NoteRecord {
     // "x", "y", "w", "h", "title", "content", "color_function", "color": exactly these, in this order.
     static Record build(const QRect& geometry, const QString& title, const QString& content,
                         const QString& colorFunction);
+    // The same with the content already in UTF-8.
+    static Record build(const QRect& geometry, const QString& title, const std::string& contentUtf8,
+                        const QString& colorFunction);
 };

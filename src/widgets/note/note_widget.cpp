@@ -143,7 +143,7 @@ void NoteWidget::buildUi(const NoteRecord& data)
 Record NoteWidget::to_dict() const
 {
     if (html_stale) {
-        cached_html = text->toHtml();
+        cached_html = text->toHtml().toStdString();
         html_stale = false;
     }
     return NoteRecord::build(geometry(), title_edit->text(), cached_html, current_color_function);

@@ -116,7 +116,8 @@ private:
     QRect drag_start_geometry;
     QMap<QString, QRect> resize_handles;
 
-    // The editor's HTML export is the costly part of a save; it is exported again only after a change.
-    mutable QString cached_html;
+    // The editor's HTML export (in UTF-8) is the costly part of a save; it is exported again only after a
+    // change.
+    mutable std::string cached_html;
     mutable bool html_stale = true;
 };
