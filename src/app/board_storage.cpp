@@ -73,7 +73,7 @@ void BoardStorage::guardar_notas(bool force)
                     templateWindow ? templateWindow(fields.current_template) : std::nullopt;
                 fields.template_modified = userWidget || (window && *window != board_->cuadro);
             }
-            const QByteArray bytes = jsonfile::dump(boardfile::buildDocument(std::move(records), fields), 4);
+            const Record document = boardfile::buildDocument(std::move(records), fields);
 
             const QString path = paths_.boardFile();
             if (QFileInfo::exists(path)) {
@@ -82,7 +82,7 @@ void BoardStorage::guardar_notas(bool force)
                     logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
             }
             QString error;
-            if (!jsonfile::writeAtomic(path, bytes, &error))
+            if (!jsonfile::writeDocument(path, document, 4, &error))
                 throw SaveError(rec::fromQString(error));
             logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
         }

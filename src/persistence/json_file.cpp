@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
+
 namespace jsonfile {
 
 int nestingDepth(const QByteArray& bytes)
@@ -96,12 +98,26 @@ std::size_t utf8SequenceLength(const std::string& text, std::size_t i)
 void appendString(std::string& out, const std::string& text)
 {
     static const char hex[] = "0123456789abcdef";
+    // Bytes that cannot be copied as they are: control characters, the quote, the backslash (escaped) and the
+    // lead bytes of multi-byte characters (checked).
+    static const auto special = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[static_cast<std::size_t>(c)] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+        return table;
+    }();
     const std::size_t start = out.size();
     out.push_back('"');
+    const char* const data = text.data();
+    const std::size_t size = text.size();
     std::size_t run = 0;
     std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
+    while (i < size) {
+        while (i < size && !special[static_cast<unsigned char>(data[i])])
+            ++i;
+        if (i == size)
+            break;
+        const auto c = static_cast<unsigned char>(data[i]);
         if (c >= 0x80) {
             const std::size_t length = utf8SequenceLength(text, i);
             if (length == 0) {
@@ -112,11 +128,7 @@ void appendString(std::string& out, const std::string& text)
             i += length;
             continue;
         }
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
-        out.append(text, run, i - run);
+        out.append(data + run, i - run);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -205,6 +217,16 @@ void appendValue(std::string& out, const Record& value, int indent, int level)
     }
 }
 } // namespace
+
+bool writeDocument(const QString& path, const Record& document, int indent, QString* error)
+{
+    // The board is saved on every step of a drag. Its text is built in a buffer kept between calls, so no large
+    // block is allocated, faulted in and released again on every save, and written from there without a copy.
+    thread_local std::string buffer;
+    buffer.clear();
+    appendValue(buffer, document, indent, 0);
+    return writeAtomic(path, QByteArray::fromRawData(buffer.data(), static_cast<qsizetype>(buffer.size())), error);
+}
 
 QByteArray dump(const Record& document, int indent)
 {

@@ -29,6 +29,9 @@ QByteArray dump(const Record& document, int indent);
 // the previous file is then untouched.
 bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Serialises the document as dump() does and writes it as writeAtomic() does.
+bool writeDocument(const QString& path, const Record& document, int indent, QString* error = nullptr);
+
 // Deepest nesting of arrays and objects in JSON text (strings are skipped); used to refuse hostile input cheaply.
 int nestingDepth(const QByteArray& bytes);
 
