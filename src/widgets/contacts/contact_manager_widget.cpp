@@ -341,7 +341,7 @@ void ContactManagerWidget::mostrar_menu()
     for (const auto& [name, paletteIndex] : colorChoices()) {
         QAction* action = colors->addAction(swatch(colores.value(paletteIndex)), name);
         const int chosen = paletteIndex;
-        connect(action, &QAction::triggered, this, [this, chosen] { cambiar_color_index(chosen); });
+        connect(action, &QAction::triggered, this, [this, chosen] { seleccionar_color(chosen); });
     }
     menu.addSeparator();
     connect(menu.addAction(QStringLiteral("📥 Import Contacts")), &QAction::triggered, this,
@@ -365,16 +365,6 @@ void ContactManagerWidget::cambiar_color()
     fondo->setStyleSheet(contactstyles::background(colores.value(color_index, colores.value(0))));
     fondo->lower();
     update();
-}
-
-void ContactManagerWidget::cambiar_color_index(int index)
-{
-    if (index < 0 || index >= colores.size())
-        return;
-    color_index = index;
-    cambiar_color();
-    if (board())
-        board()->guardar_notas();
 }
 
 void ContactManagerWidget::import_contacts()

@@ -51,7 +51,6 @@ public:
     void show_contact_context_menu(const QPoint& position);
     void mostrar_menu() override;
     void cambiar_color() override;
-    void cambiar_color_index(int index);
 
     void import_contacts();
     void import_from_csv();
