@@ -14,6 +14,7 @@
 #include "widgets/note/picture_rules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -152,12 +154,8 @@ Record NoteWidget::to_dict() const
 bool NoteWidget::setup_text_formatting()
 {
     try {
-        // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
-        format_toolbar = new NoteFormatToolbar(text, this);
-        format_toolbar->hide();
-        connect(format_toolbar, &NoteFormatToolbar::colorFunctionChosen, this,
-                &NoteWidget::seleccionar_color_funcional);
-        format_toolbar->installEventFilter(this);
+        // The toolbar itself is built on first use (formatToolbar()); the editor's events are watched from the
+        // start, since a click in the text is what shows it.
         text->installEventFilter(this);
         text->viewport()->installEventFilter(this);
         return true;
@@ -167,21 +165,37 @@ bool NoteWidget::setup_text_formatting()
     }
 }
 
+NoteFormatToolbar* NoteWidget::formatToolbar()
+{
+    if (!format_toolbar) {
+        // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
+        format_toolbar = new NoteFormatToolbar(text, this);
+        format_toolbar->hide();
+        connect(format_toolbar, &NoteFormatToolbar::colorFunctionChosen, this,
+                &NoteWidget::seleccionar_color_funcional);
+        format_toolbar->installEventFilter(this);
+        // Its buttons follow the cursor from now on; start them from where the cursor is. The size box is
+        // only brought in line here, not applied to the text.
+        const QSignalBlocker quiet(format_toolbar->fontSizeBox());
+        format_toolbar->update_format_actions();
+    }
+    return format_toolbar;
+}
+
 void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint)
 {
-    if (!format_toolbar)
-        return;
+    NoteFormatToolbar* toolbar = formatToolbar();
     QPoint point;
     if (editorPoint)
         point = *editorPoint;
     else
         point = text->viewport()->mapTo(text, text->cursorRect().center());
     point = mapFromGlobal(text->mapToGlobal(point));
-    format_toolbar->adjustSize();
-    format_toolbar->move(formatrules::toolbarPosition(point, size(), format_toolbar->size()));
-    if (!format_toolbar->isVisible())
-        format_toolbar->show();
-    format_toolbar->raise();
+    toolbar->adjustSize();
+    toolbar->move(formatrules::toolbarPosition(point, size(), toolbar->size()));
+    if (!toolbar->isVisible())
+        toolbar->show();
+    toolbar->raise();
     bring_to_front();
 }
 
@@ -394,10 +408,10 @@ void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoi
     menu.addSeparator();
 
     QMenu* format = menu.addMenu(QStringLiteral("Format"));
-    addEntry(format, QStringLiteral("Bold"), QStringLiteral("Ctrl+B"), [this] { format_toolbar->toggle_bold(); });
-    addEntry(format, QStringLiteral("Italics"), QStringLiteral("Ctrl+I"), [this] { format_toolbar->toggle_italic(); });
+    addEntry(format, QStringLiteral("Bold"), QStringLiteral("Ctrl+B"), [this] { formatToolbar()->toggle_bold(); });
+    addEntry(format, QStringLiteral("Italics"), QStringLiteral("Ctrl+I"), [this] { formatToolbar()->toggle_italic(); });
     addEntry(format, QStringLiteral("Underlined"), QStringLiteral("Ctrl+U"),
-             [this] { format_toolbar->toggle_underline(); });
+             [this] { formatToolbar()->toggle_underline(); });
     format->addSeparator();
     QMenu* align = format->addMenu(QStringLiteral("Align"));
     const QList<QPair<QString, Qt::Alignment>> alignments = {{QStringLiteral("Left"), Qt::AlignLeft},
@@ -406,7 +420,7 @@ void NoteWidget::mostrar_menu_contextual_personalizado(const QPoint& viewportPoi
     for (const auto& [label, flag] : alignments) {
         const Qt::Alignment alignment = flag;
         connect(align->addAction(label), &QAction::triggered, this,
-                [this, alignment] { format_toolbar->change_alignment(alignment); });
+                [this, alignment] { formatToolbar()->change_alignment(alignment); });
     }
 
     const QTextCursor cursor = text->cursorForPosition(viewportPoint);
@@ -496,7 +510,7 @@ void NoteWidget::mousePressEvent(QMouseEvent* event)
     drag_start_pos = event->globalPosition().toPoint();
     drag_start_geometry = geometry();
     // A press on the toolbar's own background neither moves nor hides it.
-    const bool onToolbar = format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
+    const bool onToolbar = format_toolbar && format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
     if (!onToolbar && editorRect.contains(pos))
         show_toolbar_near_cursor(text->mapFrom(this, pos));
     else if (!onToolbar)
@@ -596,22 +610,22 @@ void NoteWidget::keyPressEvent(QKeyEvent* event)
         bool handled = true;
         switch (event->key()) {
         case Qt::Key_B:
-            format_toolbar->toggle_bold();
+            formatToolbar()->toggle_bold();
             break;
         case Qt::Key_I:
-            format_toolbar->toggle_italic();
+            formatToolbar()->toggle_italic();
             break;
         case Qt::Key_U:
-            format_toolbar->toggle_underline();
+            formatToolbar()->toggle_underline();
             break;
         case Qt::Key_L:
-            format_toolbar->change_alignment(Qt::AlignLeft);
+            formatToolbar()->change_alignment(Qt::AlignLeft);
             break;
         case Qt::Key_E:
-            format_toolbar->change_alignment(Qt::AlignCenter);
+            formatToolbar()->change_alignment(Qt::AlignCenter);
             break;
         case Qt::Key_R:
-            format_toolbar->change_alignment(Qt::AlignRight);
+            formatToolbar()->change_alignment(Qt::AlignRight);
             break;
         default:
             handled = false;

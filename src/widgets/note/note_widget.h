@@ -64,7 +64,9 @@ public:
     QTextEdit* editor() const { return text; }
     QPushButton* menuButton() const { return btn_menu; }
     QWidget* background() const { return fondo; }
-    NoteFormatToolbar* formatToolbar() const { return format_toolbar; }
+    // The floating formatting toolbar, built on first use: most notes are not edited in a session, and the
+    // toolbar is the costliest part of a note to build.
+    NoteFormatToolbar* formatToolbar();
     NotePictures* pictures() const { return pictures_; }
     QTimer* saveTimer() const { return save_timer; }
     bool isDragging() const { return dragging; }

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -55,6 +56,7 @@ class TestNoteFormatToolbar : public QObject {
 private Q_SLOTS:
     void init();
     void cleanup();
+    void toolbarBuiltOnFirstUseFollowsTheCursor();
     void boldTogglesSelectionAndWord();
     void semiBoldShowsUncheckedAndBecomesBold();
     void italicReachesWordAndTyping();
@@ -88,6 +90,35 @@ void TestNoteFormatToolbar::cleanup()
     delete board_;
     delete dir_;
     delete dialogs_;
+}
+
+void TestNoteFormatToolbar::toolbarBuiltOnFirstUseFollowsTheCursor()
+{
+    // A loaded note has no toolbar yet; the first key that needs one builds it in the state of the text at the
+    // cursor, without touching the text.
+    Record record = noteRecord(300, 200);
+    record["content"] = "<p>plain <span style=\"font-size:18pt; font-weight:700\">big</span></p>";
+    NoteWidget note(board_, record);
+    QVERIFY(!note.findChild<NoteFormatToolbar*>());
+    QTextEdit* editor = note.editor();
+    placeCursor(editor, 7);
+    const QString before = editor->toHtml();
+    QSignalSpy edits(editor, &QTextEdit::textChanged);
+
+    NoteFormatToolbar* toolbar = note.formatToolbar();
+    QVERIFY(toolbar);
+    QCOMPARE(note.formatToolbar(), toolbar);
+    QVERIFY(toolbar->boldAction()->isChecked());
+    QCOMPARE(toolbar->fontSizeBox()->currentText(), QStringLiteral("18"));
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(editor->toHtml(), before);
+
+    // Ctrl+B on a fresh note (no toolbar yet) still toggles the word at the cursor.
+    NoteWidget other(board_, record);
+    placeCursor(other.editor(), 8);
+    ctrl(other.editor(), Qt::Key_B);
+    QCOMPARE(formatAt(other.editor(), 7).fontWeight(), int(QFont::Normal));
+    QVERIFY(!other.formatToolbar()->boldAction()->isChecked());
 }
 
 void TestNoteFormatToolbar::boldTogglesSelectionAndWord()
