@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Start-up, side by side: process start to the first painted board with three notes, against a bare Qt window.
-# The programs print the wall-clock time of their first paint; the teardown after it is not counted.
-# Usage: bench/startup.sh [build folder] [runs]. Uses the virtual display (Xvfb) when there is no display.
+# Start-up, side by side: process start to the first painted board with three notes, against a bare Qt window
+# covering the same area, and for context a bare window of the board's kind (frameless, on top, translucent).
+# The programs print the wall-clock time of their first paint; the teardown after it is not counted. Runs are
+# interleaved so that a change in the machine's load touches every program alike.
+# Usage: bench/startup.sh [build folder] [runs]. Uses a virtual display (Xvfb) when there is no display.
 set -euo pipefail
-build="${1:-build-rel}"
+build="${1:-build}"
 runs="${2:-20}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb"' EXIT
+xvfb=""
+cleanup() {
+  rm -rf "$work"
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
 
-cat > "$work/notas.json" <<'JSON'
+cat > "$work/notas.json.orig" <<'JSON'
 {"notas": [
  {"x": 150, "y": 150, "w": 220, "h": 180, "title": "One", "content": "<p>first <b>note</b></p>", "color_function": "todo", "color": 0},
  {"x": 500, "y": 150, "w": 220, "h": 180, "title": "Two", "content": "<p>second note</p>", "color_function": "info", "color": 2},
@@ -18,27 +25,35 @@ cat > "$work/notas.json" <<'JSON'
 JSON
 
 if [ -z "${DISPLAY:-}" ]; then
-  export DISPLAY=:93
-  Xvfb "$DISPLAY" -screen 0 1440x900x24 >/dev/null 2>&1 &
-  xvfb=$!
-  sleep 1
+  # Xvfb picks a free display number and writes it to the pipe once it accepts connections.
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1440x900x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  read -r line <&3
+  xvfb="${line#pid }"
+  read -r number <&3
+  export DISPLAY=":$number"
 fi
 
-measure() {
-  local total=0
-  for _ in $(seq "$runs"); do
-    cp "$work/notas.json.orig" "$work/notas.json" 2>/dev/null || true
-    local start painted
-    start=$(($(date +%s%N) / 1000))
-    painted=$(cd "$work" && "$1" 2>/dev/null | sed -n 's/^first-paint //p')
-    total=$((total + painted - start))
-  done
-  echo $((total / runs))
+# One run: microseconds from just before the process starts to its first paint.
+once() {
+  cp "$work/notas.json.orig" "$work/notas.json"
+  local start painted
+  start=$(($(date +%s%N) / 1000))
+  painted=$(cd "$work" && "$@" 2>/dev/null | sed -n 's/^first-paint //p')
+  echo $((painted - start))
 }
 
-cp "$work/notas.json" "$work/notas.json.orig"
-bare=$(measure "$root/$build/bench/startup_bare")
-board=$(measure "$root/$build/bench/startup_board")
-echo "bare Qt window: ${bare} us"
+bare=0 kind=0 board=0
+once "$root/$build/bench/startup_board" >/dev/null # warm the page cache
+for _ in $(seq "$runs"); do
+  bare=$((bare + $(once "$root/$build/bench/startup_bare")))
+  kind=$((kind + $(once "$root/$build/bench/startup_bare" --board-kind)))
+  board=$((board + $(once "$root/$build/bench/startup_board")))
+done
+bare=$((bare / runs)) kind=$((kind / runs)) board=$((board / runs))
+echo "bare Qt window, maximised: ${bare} us"
+echo "bare Qt window of the board's kind (frameless, on top, translucent): ${kind} us"
 echo "board with three notes: ${board} us"
-awk -v b="$board" -v r="$bare" 'BEGIN { printf "ratio: %.2f (goal: at most 1.50)\n", b / r }'
+awk -v b="$board" -v r="$bare" -v k="$kind" 'BEGIN {
+  printf "ratio to the bare window: %.2f (goal: at most 1.50)\n", b / r
+  printf "ratio to the bare window of the same kind: %.2f\n", b / k
+}'

@@ -1,33 +1,44 @@
-// The reference for start-up: a bare Qt window that ends the process at its first paint.
+// The reference for start-up: a bare Qt window that ends the process at its first paint. It covers the screen's
+// available area as the board does (without a window manager a maximise request alone is ignored, and a window
+// of the default size would make a lighter reference than a maximised one). With "--board-kind" it also takes
+// the board's window kind: frameless, on top, per-pixel translucent; the difference between the two references
+// is what the window system charges for that kind of window, before any of the board's own work.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
-
 #include <QWidget>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 class FirstPaint : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        {
-            // Wall-clock time of the first paint, for the script to subtract the process's start from.
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("first-paint %lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
+        // Wall-clock time of the first paint, for the script to subtract the process's start from.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("first-paint %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 };
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool boardKind = argc > 1 && std::strcmp(argv[1], "--board-kind") == 0;
     QApplication app(argc, argv);
     FirstPaint window;
+    if (boardKind) {
+        window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+    }
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.showMaximized();
     return QApplication::exec();
 }
