@@ -61,24 +61,42 @@ void TemplateStore::createDefaults(const QRect& screen)
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error creando templates por defecto: %1").arg(what(e)));
     }
-    createPositionTemplates(screen, true);
+    mergePositionTemplates(screen, true);
+    save();
 }
 
 void TemplateStore::createPositionTemplates(const QRect& screen, bool overwrite)
 {
+    // Every start rebuilds the position templates for the screen; on the same screen they come out as they
+    // were, and the file is left alone (an atomic rewrite waits for the disk, at start-up as at any time).
+    if (mergePositionTemplates(screen, overwrite) || !QFileInfo::exists(path_))
+        save();
+}
+
+bool TemplateStore::mergePositionTemplates(const QRect& screen, bool overwrite)
+{
+    bool changed = false;
     try {
-        if (!templates_.is_object())
+        if (!templates_.is_object()) {
             templates_ = Record::object();
+            changed = true;
+        }
         const Record fresh = templategeometry::positionTemplates(screen);
         for (const auto& [key, value] : fresh.items()) {
-            // Assigning to an existing key keeps its place in the order; a new key is appended.
-            if (overwrite || !templates_.contains(key))
-                templates_[key] = value;
+            const auto existing = templates_.find(key);
+            if (existing == templates_.end()) {
+                templates_[key] = value; // a new key is appended
+                changed = true;
+            } else if (overwrite && *existing != value) {
+                *existing = value; // an existing key keeps its place in the order
+                changed = true;
+            }
         }
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error creando position templates: %1").arg(what(e)));
+        changed = true;
     }
-    save();
+    return changed;
 }
 
 bool TemplateStore::contains(const QString& key) const

@@ -29,7 +29,8 @@ public:
     bool save() const;
     // All seven built-in templates replace the map, which is written.
     void createDefaults(const QRect& screen);
-    // Rebuilds the five position templates (all when `overwrite`, else only those missing) and writes the map.
+    // Rebuilds the five position templates (all when `overwrite`, else only those missing) and writes the map
+    // when that changed it (or the file is missing).
     void createPositionTemplates(const QRect& screen, bool overwrite);
 
     bool contains(const QString& key) const;
@@ -38,6 +39,9 @@ public:
     QStringList keys() const;
 
 private:
+    // True when the map changed.
+    bool mergePositionTemplates(const QRect& screen, bool overwrite);
+
     QString path_;
     Record templates_ = Record::object();
 };

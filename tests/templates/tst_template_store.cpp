@@ -46,6 +46,7 @@ private Q_SLOTS:
     void firstStartWritesSevenTemplates();
     void keepsUserTemplatesAndRebuildsPositions();
     void addsOnlyMissingPositionTemplatesWithoutOverwrite();
+    void rewritesTheFileOnlyWhenPositionsChange();
     void brokenFileIsKeptAsideAndReplaced_data();
     void brokenFileIsKeptAsideAndReplaced();
     void lookups();
@@ -104,6 +105,29 @@ void TestTemplateStore::addsOnlyMissingPositionTemplatesWithoutOverwrite()
     QCOMPARE(keysOf(map), QStringList({"top", "other", "center", "bottom", "left", "right"}));
     QCOMPARE(rec::toQString(map["top"]["name"].get<std::string>()), QStringLiteral("My top"));
     QCOMPARE(keysOf(jsonfile::readFile(path)), keysOf(map));
+}
+
+void TestTemplateStore::rewritesTheFileOnlyWhenPositionsChange()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("templates.json"));
+    TemplateStore(path).load(kScreen);
+    // The same templates written compactly: a rewrite would show as the usual indented text.
+    const QByteArray compact = QByteArray::fromStdString(jsonfile::readFile(path).dump());
+    write(path, compact);
+
+    TemplateStore store(path);
+    store.load(kScreen);
+    store.createPositionTemplates(kScreen, true);
+    QCOMPARE(read(path), compact);
+
+    store.createPositionTemplates(QRect(0, 0, 1024, 700), true);
+    QVERIFY(read(path).startsWith("{\n    \"default\""));
+    QCOMPARE(windowOf(jsonfile::readFile(path), "top").width(), 1024);
+
+    QVERIFY(QFile::remove(path));
+    store.createPositionTemplates(QRect(0, 0, 1024, 700), true);
+    QCOMPARE(keysOf(jsonfile::readFile(path)), kBuiltIn);
 }
 
 void TestTemplateStore::brokenFileIsKeptAsideAndReplaced_data()
