@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Start-up, side by side: process start to the first painted board with three notes, against a bare Qt window
 # covering the same area, and for context a bare window of the board's kind (frameless, on top, translucent).
-# The programs print the wall-clock time of their first paint; the teardown after it is not counted. Runs are
-# interleaved so that a change in the machine's load touches every program alike.
-# Usage: bench/startup.sh [build folder] [runs]. Uses a virtual display (Xvfb) when there is no display.
+# Each program prints the wall-clock time at which its first paint pass is done; the teardown after it is not
+# counted. Runs are interleaved so that a change in the machine's load touches every program alike.
+#
+# Without a display it starts a virtual one (Xvfb) with a compositor, as on a desktop where the board's work
+# area is see-through; VELMORA_BENCH_COMPOSITOR=none leaves the compositor out (the X server then composites
+# translucent windows itself, which makes every translucent window slower to map).
+# Usage: bench/startup.sh [build folder] [runs].
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-20}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 xvfb=""
+compositor=""
 cleanup() {
   rm -rf "$work"
+  if [ -n "$compositor" ]; then kill "$compositor" 2>/dev/null || true; fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
@@ -26,11 +32,16 @@ JSON
 
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display number and writes it to the pipe once it accepts connections.
-  exec 3< <(Xvfb -displayfd 1 -screen 0 1440x900x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+  exec 3< <(Xvfb -displayfd 1 -screen 0 1440x900x24 -nolisten tcp +extension Composite 2>/dev/null & echo "pid $!")
   read -r line <&3
   xvfb="${line#pid }"
   read -r number <&3
   export DISPLAY=":$number"
+  if [ "${VELMORA_BENCH_COMPOSITOR:-xcompmgr}" != none ]; then
+    xcompmgr >/dev/null 2>&1 &
+    compositor=$!
+    sleep 0.5
+  fi
 fi
 
 # One run: microseconds from just before the process starts to its first paint.

@@ -19,13 +19,21 @@ class FirstPaint : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        // Wall-clock time of the first paint, for the script to subtract the process's start from.
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::printf("first-paint %lld\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (seen_)
+            return;
+        seen_ = true;
+        // As for the board: the time is taken once the paint pass and its flush are done.
+        QTimer::singleShot(0, qApp, [] {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::printf("first-paint %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     }
+
+private:
+    bool seen_ = false;
 };
 } // namespace
 

@@ -19,16 +19,24 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            // Wall-clock time of the first paint, for the script to subtract the process's start from.
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("first-paint %lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // The board paints first and its widgets over it in the same pass; the pass and its flush are done
+            // when the event loop next runs a timer. Print the wall-clock time then, for the script to subtract
+            // the process's start from.
+            QTimer::singleShot(0, qApp, [] {
+                const auto now = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("first-paint %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
+
+private:
+    bool seen_ = false;
 };
 } // namespace
 
