@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -53,6 +54,33 @@ NotillaAppDelegate::~NotillaAppDelegate()
 void NotillaAppDelegate::finishLaunchingWhenLoopRuns()
 {
     QTimer::singleShot(0, this, &NotillaAppDelegate::applicationDidFinishLaunching);
+}
+
+void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board)
+{
+    if (!board) {
+        finishLaunchingWhenLoopRuns();
+        return;
+    }
+    awaitedBoard_ = board;
+    board->installEventFilter(this);
+    QTimer::singleShot(kFirstPaintWaitMs, this, [this] {
+        if (awaitedBoard_)
+            awaitedBoard_->removeEventFilter(this);
+        awaitedBoard_ = nullptr;
+        applicationDidFinishLaunching();
+    });
+}
+
+bool NotillaAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == awaitedBoard_ && event->type() == QEvent::Paint) {
+        awaitedBoard_->removeEventFilter(this);
+        awaitedBoard_ = nullptr;
+        // A zero timer runs once this paint pass (the board's widgets included) is done.
+        finishLaunchingWhenLoopRuns();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NotillaAppDelegate::applicationDidFinishLaunching()

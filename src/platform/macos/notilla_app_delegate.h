@@ -23,11 +23,21 @@ public:
 
     // Builds the menus as soon as the event loop runs (the moment the application has finished launching).
     void finishLaunchingWhenLoopRuns();
+    // Builds the menus in the turn of the event loop after `board` first paints, so that the board and its
+    // widgets reach the screen first; should no paint come (a board never shown), after kFirstPaintWaitMs all the
+    // same. Without a board, as finishLaunchingWhenLoopRuns().
+    void finishLaunchingAfterFirstPaint(QWidget* board);
+    static constexpr int kFirstPaintWaitMs = 500;
     void applicationDidFinishLaunching();
     // Builds the menu bar once; later calls do nothing.
     void setupNativeMenus();
 
     QMenuBar* menuBar() const { return menubar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     QAction* transparentAction() const { return transparent_action; }
 
     // The first top-level widget that is a board, or null.
@@ -70,4 +80,6 @@ private:
     QPointer<QMenu> window_menu;
     QPointer<QAction> transparent_action;
     bool transparent_checked = false;
+    // The board whose first paint the menus wait for.
+    QPointer<QWidget> awaitedBoard_;
 };

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void init() { dialogs_ = new ScriptedDialogs; }
     void cleanup() { delete dialogs_; }
     void buildsTheMenusOnceTheLoopRuns();
+    void buildsTheMenusAfterTheBoardsFirstPaint();
     void menusMatchTheTable_data();
     void menusMatchTheTable();
     void barLiesAlongTheTopEdgeAboveWidgets();
@@ -119,6 +121,31 @@ void TestNotillaAppDelegate::buildsTheMenusOnceTheLoopRuns()
     delegate.setupNativeMenus();
     QCOMPARE(delegate.menuBar(), first);
     QCOMPARE(board.findChildren<QMenuBar*>().size(), 1);
+}
+
+void TestNotillaAppDelegate::buildsTheMenusAfterTheBoardsFirstPaint()
+{
+    QTemporaryDir dir;
+    {
+        // Shown: the first paint lets the menus be built in the next turn of the loop.
+        FakeBoard board(dir.path());
+        NotillaAppDelegate delegate;
+        delegate.finishLaunchingAfterFirstPaint(&board);
+        QCoreApplication::processEvents();
+        QVERIFY(!delegate.menuBar());
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QTRY_VERIFY_WITH_TIMEOUT(delegate.menuBar(), NotillaAppDelegate::kFirstPaintWaitMs / 2);
+        QCOMPARE(delegate.menuBar()->parentWidget(), &board);
+    }
+    {
+        // Never shown: the menus come all the same.
+        FakeBoard board(dir.path());
+        NotillaAppDelegate delegate;
+        delegate.finishLaunchingAfterFirstPaint(&board);
+        QTRY_VERIFY_WITH_TIMEOUT(delegate.menuBar(), NotillaAppDelegate::kFirstPaintWaitMs * 4);
+        QCOMPARE(delegate.menuBar()->parentWidget(), &board);
+    }
 }
 
 void TestNotillaAppDelegate::menusMatchTheTable_data()
