@@ -54,11 +54,14 @@ once() {
 }
 
 bare=0 kind=0 board=0
-once "$root/$build/bench/startup_board" >/dev/null # warm the page cache
+# The program keeps its files beside itself.
+cp "$root/$build/bench/startup_board" "$work/"
+sync "$work/startup_board" # a copy still being written out would stall the first runs' page faults
+once "$work/startup_board" >/dev/null # warm the page cache
 for _ in $(seq "$runs"); do
   bare=$((bare + $(once "$root/$build/bench/startup_bare")))
   kind=$((kind + $(once "$root/$build/bench/startup_bare" --board-kind)))
-  board=$((board + $(once "$root/$build/bench/startup_board")))
+  board=$((board + $(once "$work/startup_board")))
 done
 bare=$((bare / runs)) kind=$((kind / runs)) board=$((board / runs))
 echo "bare Qt window, maximised: ${bare} us"

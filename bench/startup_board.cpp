@@ -1,12 +1,12 @@
-// Start-up of the board as the program does it, ending the process at the board's first paint. Run in a folder
-// holding a board file with three notes (bench/startup.sh prepares one).
-#include "app/ventana_transparente.h"
-#include "platform/console.h"
-#include "platform/dock_icon_helper.h"
+// Start-up of the program, ending the process once the board's first paint pass is done. It runs the program's
+// own start-up (menus, lock, board), so it keeps its files in its own folder as the program does: bench/startup.sh
+// copies it into a folder holding a board file with three notes.
+#include "app/startup.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -42,15 +42,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication::setFont(QFont(QStringLiteral("Helvetica"), 12));
-    QApplication app(argc, argv);
-    // Closing deletes the helper, so it lives on the heap as in the program.
-    auto* dock = new DockIconHelper;
-    dock->show();
-    VentanaTransparente board(AppPaths(QDir::currentPath(), QDir::currentPath()));
-    QuitOnFirstPaint quitter;
-    board.installEventFilter(&quitter);
-    board.show();
-    board.center_window();
-    return QApplication::exec();
+    velmora_main(argc, argv, [](QWidget& board) { board.installEventFilter(new QuitOnFirstPaint(&board)); });
+    return 0;
 }

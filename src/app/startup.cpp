@@ -58,7 +58,7 @@ bool shutdown_application()
     return false;
 }
 
-bool velmora_main(int argc, char** argv)
+bool velmora_main(int argc, char** argv, const std::function<void(QWidget& board)>& watchBoard)
 {
     try {
         // The menus' delegate comes first, as on macOS; it builds the menus once the event loop runs (below).
@@ -102,8 +102,11 @@ bool velmora_main(int argc, char** argv)
         UnixSignalWatcher signals(&app);
         QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
-        // Not before: a modal box shown earlier would run the menus' build inside its own loop.
-        delegate->finishLaunchingWhenLoopRuns();
+        // Not before: a modal box shown earlier would run the menus' build inside its own loop. The board and its
+        // widgets are painted first; the bar follows.
+        delegate->finishLaunchingAfterFirstPaint(board.get());
+        if (board && watchBoard)
+            watchBoard(*board);
         const int status = QApplication::exec();
         delegate.reset();
         board.reset();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
+
 class AppPaths;
 class BoardLock;
+class QWidget;
 
 // Runs the program: start-up, the board, the event loop. True when the event loop ended with status 0.
-bool velmora_main(int argc, char** argv);
+// `watchBoard`, when given, is called with the board just before the event loop runs (the start-up benchmark
+// watches for the first paint through it).
+bool velmora_main(int argc, char** argv, const std::function<void(QWidget& board)>& watchBoard = {});
 
 // Connected to the application's aboutToQuit: releases the Dock icon window and asks the loop to end.
 bool shutdown_application();
