@@ -53,20 +53,28 @@ once() {
   echo $((painted - start))
 }
 
-bare=0 kind=0 board=0
 # The program keeps its files beside itself.
 cp "$root/$build/bench/startup_board" "$work/"
 sync "$work/startup_board" # a copy still being written out would stall the first runs' page faults
 once "$work/startup_board" >/dev/null # warm the page cache
 for _ in $(seq "$runs"); do
-  bare=$((bare + $(once "$root/$build/bench/startup_bare")))
-  kind=$((kind + $(once "$root/$build/bench/startup_bare" --board-kind)))
-  board=$((board + $(once "$work/startup_board")))
-done
-bare=$((bare / runs)) kind=$((kind / runs)) board=$((board / runs))
-echo "bare Qt window, maximised: ${bare} us"
-echo "bare Qt window of the board's kind (frameless, on top, translucent): ${kind} us"
-echo "board with three notes: ${board} us"
+  echo "bare $(once "$root/$build/bench/startup_bare")"
+  echo "kind $(once "$root/$build/bench/startup_bare" --board-kind)"
+  echo "board $(once "$work/startup_board")"
+done >"$work/times"
+
+# Medians, and means for comparison: a run disturbed by the machine moves a mean, hardly a median.
+summary() {
+  grep "^$1 " "$work/times" | cut -d' ' -f2 | sort -n | awk '{ v[NR] = $1; s += $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d", m, s / NR }'
+}
+read -r bare bare_mean <<<"$(summary bare)"
+read -r kind kind_mean <<<"$(summary kind)"
+read -r board board_mean <<<"$(summary board)"
+echo "median (mean) over $runs runs each, microseconds:"
+echo "  bare Qt window, maximised: $bare ($bare_mean)"
+echo "  bare Qt window of the board's kind (frameless, on top, translucent): $kind ($kind_mean)"
+echo "  board with three notes: $board ($board_mean)"
 awk -v b="$board" -v r="$bare" -v k="$kind" 'BEGIN {
   printf "ratio to the bare window: %.2f (goal: at most 1.50)\n", b / r
   printf "ratio to the bare window of the same kind: %.2f\n", b / k
