@@ -177,7 +177,7 @@ void BoardStorage::guardar_estado_ventana()
     state.color_hue = board_->color_hue;
     state.transparent_mode = board_->transparent_mode;
     QString error;
-    if (!jsonfile::writeAtomic(paths_.windowStateFile(), jsonfile::dump(windowstate::toDocument(state), 4), &error)) {
+    if (!jsonfile::writeDocument(paths_.windowStateFile(), windowstate::toDocument(state), 4, &error)) {
         logLine(QStringLiteral("❌ Error saving window state: %1").arg(error));
         return;
     }

@@ -220,8 +220,8 @@ void appendValue(std::string& out, const Record& value, int indent, int level)
 
 bool writeDocument(const QString& path, const Record& document, int indent, QString* error)
 {
-    // The board is saved on every step of a drag. Its text is built in a buffer kept between calls, so no large
-    // block is allocated, faulted in and released again on every save, and written from there without a copy.
+    // Files are saved often (the board on every step of a drag). The text is built in a buffer kept between calls,
+    // so no large block is allocated, faulted in and released again on every save, and written without a copy.
     thread_local std::string buffer;
     buffer.clear();
     appendValue(buffer, document, indent, 0);

@@ -47,7 +47,7 @@ void TemplateStore::load(const QRect& screen, bool forceDefaults)
 bool TemplateStore::save() const
 {
     QString error;
-    if (!jsonfile::writeAtomic(path_, jsonfile::dump(templates_, 4), &error)) {
+    if (!jsonfile::writeDocument(path_, templates_, 4, &error)) {
         logLine(QStringLiteral("❌ Error guardando templates: %1").arg(error));
         return false;
     }

@@ -91,7 +91,7 @@ Record document(const QString& name, const QString& description, const QString& 
 
 bool write(const QString& path, const Record& document, QString* error)
 {
-    return jsonfile::writeAtomic(path, jsonfile::dump(document, 2), error);
+    return jsonfile::writeDocument(path, document, 2, error);
 }
 
 } // namespace deckfile
