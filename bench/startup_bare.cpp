@@ -3,15 +3,14 @@
 // of the default size would make a lighter reference than a maximised one). With "--board-kind" it also takes
 // the board's window kind: frameless, on top, per-pixel translucent; the difference between the two references
 // is what the window system charges for that kind of window, before any of the board's own work.
+#include "first_paint.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -22,14 +21,7 @@ protected:
         if (seen_)
             return;
         seen_ = true;
-        // As for the board: the time is taken once the paint pass and its flush are done.
-        QTimer::singleShot(0, qApp, [] {
-            const auto now = std::chrono::system_clock::now().time_since_epoch();
-            std::printf("first-paint %lld\n",
-                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+        reportWhenPaintPassIsDone();
     }
 
 private:

@@ -2,14 +2,10 @@
 // own start-up (menus, lock, board), so it keeps its files in its own folder as the program does: bench/startup.sh
 // copies it into a folder holding a board file with three notes.
 #include "app/startup.h"
+#include "first_paint.h"
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
-
-#include <chrono>
-#include <cstdio>
 
 namespace {
 class QuitOnFirstPaint : public QObject {
@@ -21,16 +17,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
-            // The board paints first and its widgets over it in the same pass; the pass and its flush are done
-            // when the event loop next runs a timer. Print the wall-clock time then, for the script to subtract
-            // the process's start from.
-            QTimer::singleShot(0, qApp, [] {
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("first-paint %lld\n",
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
+            // The board paints first and its widgets over it in the same pass.
+            reportWhenPaintPassIsDone();
         }
         return false;
     }
