@@ -64,19 +64,24 @@ void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board)
     }
     awaitedBoard_ = board;
     board->installEventFilter(this);
+    // Building the menus twice builds them once, so the fallback needs no cancelling.
     QTimer::singleShot(kFirstPaintWaitMs, this, [this] {
-        if (awaitedBoard_)
-            awaitedBoard_->removeEventFilter(this);
-        awaitedBoard_ = nullptr;
+        stopAwaitingPaint();
         applicationDidFinishLaunching();
     });
+}
+
+void NotillaAppDelegate::stopAwaitingPaint()
+{
+    if (awaitedBoard_)
+        awaitedBoard_->removeEventFilter(this);
+    awaitedBoard_ = nullptr;
 }
 
 bool NotillaAppDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == awaitedBoard_ && event->type() == QEvent::Paint) {
-        awaitedBoard_->removeEventFilter(this);
-        awaitedBoard_ = nullptr;
+        stopAwaitingPaint();
         // A zero timer runs once this paint pass (the board's widgets included) is done.
         finishLaunchingWhenLoopRuns();
     }

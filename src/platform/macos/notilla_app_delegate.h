@@ -34,10 +34,6 @@ public:
 
     QMenuBar* menuBar() const { return menubar; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-public:
     QAction* transparentAction() const { return transparent_action; }
 
     // The first top-level widget that is a board, or null.
@@ -64,6 +60,9 @@ public:
     void toggleTransparent();
     void minimizeWindow();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMenu* addMenu(const QString& title);
     QAction* addItem(QMenu* menu, const QString& title, void (NotillaAppDelegate::*method)(),
@@ -72,6 +71,8 @@ private:
     void applyTemplate(const QString& key);
     // Turns off the board's own shortcuts for keys that a menu item now owns.
     void yieldBoardShortcuts(BoardInterface* board);
+    // Stops watching the board for its first paint.
+    void stopAwaitingPaint();
 
     QPointer<QMenuBar> menubar;
     QPointer<QMenu> app_menu;
