@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
@@ -132,6 +133,8 @@ bool BoardStorage::cargar_notas()
             item->deleteLater();
         }
 
+        loading_ = true;
+        const auto loaded = qScopeGuard([this] { loading_ = false; });
         for (const Record& record : records) {
             const QString type = catalogue::typeOf(record);
             BoardItem* item = nullptr;

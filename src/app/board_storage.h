@@ -29,6 +29,8 @@ public:
     bool cargar_estado_ventana();
 
     bool isGuarded() const { return guarding_; }
+    // True while cargar_notas builds the widgets of the file.
+    bool isLoading() const { return loading_; }
     // The failed-load copy kept beside the board file, if the last load failed on an existing file.
     QString damagedCopy() const { return damagedCopy_; }
 
@@ -44,5 +46,6 @@ private:
     BoardInterface* board_;
     AppPaths paths_;
     bool guarding_ = false;
+    bool loading_ = false;
     QString damagedCopy_;
 };

@@ -123,6 +123,11 @@ bool VentanaTransparente::cargar_estado_ventana()
     return storage_->cargar_estado_ventana();
 }
 
+bool VentanaTransparente::isRestoring() const
+{
+    return storage_ && storage_->isLoading();
+}
+
 void VentanaTransparente::update_note_stacking()
 {
     try {

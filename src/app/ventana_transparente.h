@@ -31,6 +31,7 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
+    bool isRestoring() const override;
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
 

@@ -44,12 +44,30 @@ QGraphicsOpacityEffect* BoardItem::ensureOpacityEffect()
     return effect;
 }
 
+bool BoardItem::fadeCanBeSeen() const
+{
+    if (board_ && board_->isRestoring())
+        return false;
+    if (!isVisible())
+        return false;
+    const QWidget* parent = parentWidget();
+    return !parent || parent->rect().intersects(geometry());
+}
+
 void BoardItem::aparecer_anim()
 {
     if (closing_)
         return;
     if (fade_)
         fade_->stop();
+    // Every faded item is drawn into a picture of its own on each frame of the fade, which a board of hundreds
+    // of restored widgets cannot afford; a fade no one sees is pure cost.
+    if (!fadeCanBeSeen()) {
+        setGraphicsEffect(nullptr);
+        appeared();
+        return;
+    }
+    fadeStarted();
     QGraphicsOpacityEffect* effect = ensureOpacityEffect();
     effect->setOpacity(0.0);
     auto* anim = new QPropertyAnimation(effect, "opacity", this);
@@ -58,8 +76,10 @@ void BoardItem::aparecer_anim()
     anim->setEndValue(1.0);
     anim->setEasingCurve(QEasingCurve::OutCubic);
     connect(anim, &QPropertyAnimation::finished, this, [this] {
-        if (!closing_)
-            setGraphicsEffect(nullptr);
+        if (closing_)
+            return;
+        setGraphicsEffect(nullptr);
+        appeared();
     });
     fade_ = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
@@ -73,6 +93,7 @@ void BoardItem::cerrar_animado()
     try {
         if (fade_)
             fade_->stop();
+        fadeStarted();
         QGraphicsOpacityEffect* effect = ensureOpacityEffect();
         auto* anim = new QPropertyAnimation(effect, "opacity", this);
         anim->setDuration(kFadeMs);

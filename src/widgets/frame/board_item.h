@@ -25,7 +25,8 @@ public:
     virtual Record to_dict() const = 0;
     // Raises the item, moves it to the end of the board's list, restacks and saves.
     virtual void bring_to_front();
-    // Fades in over 300 ms.
+    // Fades in over 300 ms where the user can see it; appears at once on a board being restored and where
+    // no one would see the fade (the item or its window hidden, or the item outside the window).
     virtual void aparecer_anim();
     // Fades out over 300 ms, then removes the item for good.
     virtual void cerrar_animado();
@@ -43,12 +44,18 @@ public:
     bool _user_created = false;
 
 protected:
+    // Called when a fade starts (in or out), and once the item stands whole after appearing (the fade-in over,
+    // or no fade). Kinds with a look that cannot be faded with them (a shadow beside the item) follow these.
+    virtual void fadeStarted() {}
+    virtual void appeared() {}
+
     // Texts of the diagnostics, which differ between notes and framed widgets.
     virtual QString closeErrorText() const = 0;
     virtual QString removeErrorText() const = 0;
 
 private:
     QGraphicsOpacityEffect* ensureOpacityEffect();
+    bool fadeCanBeSeen() const;
 
     BoardInterface* board_;
     QPointer<QPropertyAnimation> fade_;
