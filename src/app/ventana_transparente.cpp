@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
+#include "widgets/frame/stacking_order.h"
 #include "widgets/note/note_widget.h"
 
 #include <QCloseEvent>
@@ -131,8 +132,7 @@ bool VentanaTransparente::isRestoring() const
 void VentanaTransparente::update_note_stacking()
 {
     try {
-        for (BoardItem* item : std::as_const(notas))
-            item->raise();
+        stacking::restack(this, notas);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error updating stacking: %1").arg(what(e)));
     }
