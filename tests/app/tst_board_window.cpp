@@ -4,6 +4,7 @@
 
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/converter_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void newNoteFallsBackAroundTheArea();
     void notificationsReuseOneLabel();
     void pressOnBoardHidesToolbars();
+    void restoredBoardAppearsAtOnce();
     void pressRaisesOnlyThePressedWidget();
 
 private:
@@ -248,6 +250,26 @@ QList<BoardItem*> stackedItems(QWidget& board)
     return items;
 }
 } // namespace
+
+void TestBoardWindow::restoredBoardAppearsAtOnce()
+{
+    BoardFixture f;
+    f.seedBoard(boardOf(5, R"({"x": 400, "y": 300, "w": 250, "h": 300, "title": "U", "type": "converter",)"
+                           R"( "color": 1})"));
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 6);
+    QVERIFY(!board.isRestoring());
+    // Loaded widgets are drawn whole from the first paint: no fade, the converter's shadow already there.
+    for (BoardItem* item : board.notas)
+        QVERIFY2(!item->graphicsEffect(), qPrintable(item->metaObject()->className()));
+    auto* converter = qobject_cast<ConverterWidget*>(board.notas.last());
+    QVERIFY(converter);
+    QVERIFY(converter->shadow()->isVisible());
+    // A widget the user adds fades in.
+    board.agregar_widget(QStringLiteral("calculator"));
+    QVERIFY(board.notas.last()->graphicsEffect());
+    QTRY_VERIFY_WITH_TIMEOUT(!board.notas.last()->graphicsEffect(), 3000);
+}
 
 void TestBoardWindow::pressRaisesOnlyThePressedWidget()
 {

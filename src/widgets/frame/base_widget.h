@@ -20,6 +20,8 @@ class BaseWidget : public BoardItem {
     Q_OBJECT
 public:
     static const QStringList kPalette;
+    // The look of the frame itself (a rule for the QFrame type, so frame children take it too).
+    static const QString kFrameSheet;
     static constexpr int kPressZone = 15;
     static constexpr int kHoverZone = 20;
     static constexpr int kMinSize = 150;
