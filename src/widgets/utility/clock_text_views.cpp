@@ -36,6 +36,18 @@ void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(opt.palette.color(group, QPalette::Text));
     text_.draw(painter, textRect, opt.displayAlignment, text, opt.font);
     painter->restore();
+    painted_.insert(index.row(), {textRect, opt.displayAlignment, opt.font});
+}
+
+std::optional<QRect> ClockRowDelegate::changedArea(int row, const QString& before, const QString& after) const
+{
+    const auto it = painted_.constFind(row);
+    if (it == painted_.constEnd())
+        return std::nullopt;
+    const std::optional<QRectF> area = text_.changedArea(it->textRect, it->alignment, before, after, it->font);
+    if (!area)
+        return std::nullopt;
+    return area->toAlignedRect().intersected(it->textRect.adjusted(-2, -1, 2, 1));
 }
 
 QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -62,7 +74,27 @@ QSize ClockLabel::frameExtra() const
 
 QSize ClockLabel::sizeHint() const
 {
-    return ceilSize(text_.size(text(), font())) + frameExtra();
+    return ceilSize(cache_.size(text_, font())) + frameExtra();
+}
+
+QRectF ClockLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+void ClockLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    const std::optional<QRectF> changed = cache_.changedArea(textArea(), alignment(), text_, text, font());
+    text_ = text;
+    if (changed) {
+        if (!changed->isEmpty())
+            update(changed->toAlignedRect().intersected(contentsRect()));
+        return;
+    }
+    updateGeometry();
+    update(contentsRect());
 }
 
 QSize ClockLabel::minimumSizeHint() const
@@ -75,6 +107,5 @@ void ClockLabel::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    text_.draw(&painter, area, alignment(), text(), font());
+    cache_.draw(&painter, textArea(), alignment(), text_, font());
 }

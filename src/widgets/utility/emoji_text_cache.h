@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextLayout;
@@ -23,6 +25,12 @@ public:
     QSizeF size(const QString& text, const QFont& font);
     // Draws the text with the painter's pen, each line aligned horizontally and the block vertically in `rect`.
     void draw(QPainter* painter, const QRectF& rect, Qt::Alignment alignment, const QString& text, const QFont& font);
+
+    // The part of `rect` to repaint when the text drawn there (as draw() does) changes from `before` to `after`:
+    // the span of the characters that differ, when both texts have the same lines, heads and line widths (a clock
+    // whose digits turn); nothing when the shape differs and the whole text must be drawn again.
+    std::optional<QRectF> changedArea(const QRectF& rect, Qt::Alignment alignment, const QString& before,
+                                      const QString& after, const QFont& font);
 
     // Where a line's cached head ends: after its last character from U+2000 up (symbols, emoji, variation
     // selectors, surrogates); 0 for a plain line.
@@ -44,6 +52,7 @@ private:
     };
 
     QVector<Line> linesOf(const QString& text, const QFont& font);
+    static QStringList lineTexts(const QString& text);
     Piece head(const QString& text, const QFont& font);
     static Piece layOut(const QString& text, const QFont& font);
 

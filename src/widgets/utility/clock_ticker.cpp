@@ -1,0 +1,71 @@
+#include "widgets/utility/clock_ticker.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaMethod>
+#include <QPointer>
+
+ClockTicker* ClockTicker::shared()
+{
+    static QPointer<ClockTicker> ticker;
+    if (!ticker)
+        ticker = new ClockTicker(QCoreApplication::instance());
+    return ticker;
+}
+
+int ClockTicker::delayToNextSecond(qint64 nowMs)
+{
+    const qint64 intoSecond = ((nowMs % 1000) + 1000) % 1000;
+    return static_cast<int>(1000 - intoSecond) + kSlackMs;
+}
+
+ClockTicker::ClockTicker(QObject* parent)
+    : QObject(parent)
+{
+    timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % late, which would show as a second skipped now and then.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ClockTicker::onTimeout);
+}
+
+bool ClockTicker::listened() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&ClockTicker::tick));
+}
+
+void ClockTicker::schedule()
+{
+    timer_.start(delayToNextSecond(QDateTime::currentMSecsSinceEpoch()));
+}
+
+void ClockTicker::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ClockTicker::tick) && !timer_.isActive())
+        schedule();
+}
+
+void ClockTicker::disconnectNotify(const QMetaMethod& signal)
+{
+    // Not called for every receiver that is destroyed; the next tick checks again.
+    if (signal == QMetaMethod::fromSignal(&ClockTicker::tick) && !listened())
+        timer_.stop();
+}
+
+void ClockTicker::onTimeout()
+{
+    if (!listened())
+        return;
+    Q_EMIT tick();
+    // Each tick aims at the next second from the current time, so a late tick or a change of the system clock
+    // does not carry over.
+    schedule();
+}
+
+void ClockTicker::tickNow()
+{
+    if (!listened()) {
+        timer_.stop();
+        return;
+    }
+    Q_EMIT tick();
+}
