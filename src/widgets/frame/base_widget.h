@@ -81,6 +81,7 @@ protected:
 
     QString closeErrorText() const override;
     QString removeErrorText() const override;
+    QWidget* panel() const override { return fondo; }
 
     void refreshMarkers();
 

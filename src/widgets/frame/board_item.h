@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QRegion>
 
 class BoardInterface;
 class QGraphicsOpacityEffect;
@@ -39,11 +40,19 @@ public:
 
     bool isClosing() const { return closing_; }
 
+    // Where the item is certainly opaque, in its own coordinates: the middle of its panel, when the panel's
+    // background is opaque (found by drawing a few of its pixels, again after a resize or a change of its style
+    // sheet); empty while it fades or has no panel. What lies beneath there cannot be seen.
+    QRegion opaqueArea() const;
+
     // Run-time template flags, never saved.
     bool _created_by_template = false;
     bool _user_created = false;
 
 protected:
+    // The coloured background that fills the item, if it has one.
+    virtual QWidget* panel() const { return nullptr; }
+
     // Called when a fade starts (in or out), and once the item stands whole after appearing (the fade-in over,
     // or no fade). Kinds with a look that cannot be faded with them (a shadow beside the item) follow these.
     virtual void fadeStarted() {}
@@ -60,4 +69,12 @@ private:
     BoardInterface* board_;
     QPointer<QPropertyAnimation> fade_;
     bool closing_ = false;
+
+    struct OpaqueCache {
+        QSize size;
+        QString sheet;
+        QRegion area;
+        bool valid = false;
+    };
+    mutable OpaqueCache opaque_;
 };

@@ -90,6 +90,7 @@ protected:
 
     QString closeErrorText() const override;
     QString removeErrorText() const override;
+    QWidget* panel() const override { return fondo; }
 
 private:
     NoteWidget(BoardInterface* board, const NoteRecord& data);

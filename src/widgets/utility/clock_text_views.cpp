@@ -1,5 +1,7 @@
 #include "widgets/utility/clock_text_views.h"
 
+#include "widgets/frame/board_cover.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -90,7 +92,7 @@ void ClockLabel::setText(const QString& text)
     text_ = text;
     if (changed) {
         if (!changed->isEmpty())
-            update(changed->toAlignedRect().intersected(contentsRect()));
+            boardcover::updateVisible(this, changed->toAlignedRect().intersected(contentsRect()));
         return;
     }
     updateGeometry();

@@ -1,6 +1,7 @@
 #include "widgets/utility/world_clock_widget.h"
 
 #include "platform/console.h"
+#include "widgets/frame/board_cover.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/utility/clock_ticker.h"
 #include "widgets/utility/world_clock_cities.h"
@@ -187,7 +188,7 @@ void WorldClockWidget::showRows(const QVector<ClockRow>& rows)
                 const QSignalBlocker quiet(time_list->model());
                 item->setText(rows[i].text);
             }
-            time_list->viewport()->update(*changed);
+            boardcover::updateVisible(time_list->viewport(), *changed);
             continue;
         }
         item->setText(rows[i].text);
