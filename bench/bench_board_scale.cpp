@@ -75,12 +75,54 @@ struct ShownBoard {
     }
 };
 
+// With VELMORA_BENCH_TRACE set, counts the timer events and paints the idle board receives, by receiver, and
+// prints the busiest on standard error: what wakes the board up.
+class IdleTrace : public QObject {
+public:
+    IdleTrace()
+    {
+        if (qEnvironmentVariableIsSet("VELMORA_BENCH_TRACE"))
+            qApp->installEventFilter(this);
+    }
+    ~IdleTrace() override
+    {
+        QList<QPair<int, QString>> sorted;
+        for (auto it = counts_.cbegin(); it != counts_.cend(); ++it)
+            sorted.append({it.value(), it.key()});
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [count, what] : sorted.mid(0, 25))
+            std::fprintf(stderr, "%6d  %s\n", count, qPrintable(what));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ChildAdded) {
+            QString owner;
+            for (QObject* o = watched->parent(); o && owner.isEmpty(); o = o->parent()) {
+                if (qobject_cast<BoardItem*>(o))
+                    owner = QString::fromLatin1(o->metaObject()->className());
+            }
+            counts_[QStringLiteral("%1 %2 %3 in %4")
+                        .arg(static_cast<int>(type))
+                        .arg(QString::fromLatin1(watched->metaObject()->className()), watched->objectName(),
+                             owner)] += 1;
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, int> counts_;
+};
+
 void BM_Idle(benchmark::State& state)
 {
     const int seconds =
         qEnvironmentVariableIsSet("VELMORA_IDLE_SECONDS") ? qEnvironmentVariableIntValue("VELMORA_IDLE_SECONDS") : 5;
     ShownBoard board(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        IdleTrace trace;
         loopturns::start();
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer wall;

@@ -1,5 +1,8 @@
 #include "loop_turns.h"
 
+#include <QByteArray>
+#include <QHash>
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -27,9 +30,27 @@ bool onRecordedThread()
     return s.recording && pthread_equal(pthread_self(), s.thread);
 }
 
-void beforeWait(bool mayBlock)
+// Whether a poll called from `caller` is the event loop's wait: glib's main loop and Qt's own dispatcher wait
+// there; other libraries poll on the same thread for their own ends (the X connection waiting for a reply).
+bool isLoopWait(const void* caller)
 {
-    if (!mayBlock || !onRecordedThread())
+    static QHash<const void*, bool> known;
+    const auto it = known.constFind(caller);
+    if (it != known.constEnd())
+        return it.value();
+    Dl_info info{};
+    bool loop = false;
+    if (dladdr(caller, &info) && info.dli_fname) {
+        const QByteArray file(info.dli_fname);
+        loop = file.contains("libglib") || file.contains("libQt6Core");
+    }
+    known.insert(caller, loop);
+    return loop;
+}
+
+void beforeWait(bool wait)
+{
+    if (!wait)
         return;
     State& s = state();
     if (s.turnStart >= 0)
@@ -37,9 +58,9 @@ void beforeWait(bool mayBlock)
     s.turnStart = -1;
 }
 
-void afterWait(bool mayBlock)
+void afterWait(bool wait)
 {
-    if (!mayBlock || !onRecordedThread())
+    if (!wait)
         return;
     State& s = state();
     s.turnStart = loopturns::nowNs();
@@ -53,9 +74,10 @@ extern "C" int poll(struct pollfd* fds, nfds_t count, int timeout)
 {
     using Poll = int (*)(struct pollfd*, nfds_t, int);
     static const auto real = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
-    beforeWait(timeout != 0);
+    const bool wait = timeout != 0 && onRecordedThread() && isLoopWait(__builtin_return_address(0));
+    beforeWait(wait);
     const int result = real(fds, count, timeout);
-    afterWait(timeout != 0);
+    afterWait(wait);
     return result;
 }
 
@@ -64,9 +86,10 @@ extern "C" int ppoll(struct pollfd* fds, nfds_t count, const struct timespec* ti
     using Ppoll = int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
     static const auto real = reinterpret_cast<Ppoll>(dlsym(RTLD_NEXT, "ppoll"));
     const bool mayBlock = !timeout || timeout->tv_sec != 0 || timeout->tv_nsec != 0;
-    beforeWait(mayBlock);
+    const bool wait = mayBlock && onRecordedThread() && isLoopWait(__builtin_return_address(0));
+    beforeWait(wait);
     const int result = real(fds, count, timeout, mask);
-    afterWait(mayBlock);
+    afterWait(wait);
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Timing of the event loop from inside the program. The main thread's waits are seen where it sleeps: every call
-// of poll() or ppoll() that may block (glib's loop and Qt's own both sleep there). A turn is the time the main
-// thread runs between two such waits; a wake-up is a wait that returned. (Qt's awake and aboutToBlock signals do
+// of poll() or ppoll() from the event loop (glib's main loop or Qt's own dispatcher) that may block. A turn is the
+// time the main thread runs between two such waits; a wake-up is a wait that returned. (Qt's awake and aboutToBlock signals do
 // not bracket the work: with the glib dispatcher both come after the events have been handled.)
 
 #include <QVector>

@@ -70,7 +70,8 @@ once() {
   idle=$(sed -n 's/^idle //p' <<<"$out")
   rss=$(sed -n 's/^rss-kb //p' <<<"$out")
   if [ -z "$idle" ] || [ "$idle" = -1 ]; then idle=-1; else idle=$((idle - start)); fi
-  echo "$((painted - start)) $idle ${rss:-0}"
+  if [ -z "$painted" ]; then painted=-1; else painted=$((painted - start)); fi
+  echo "$painted $idle ${rss:-0}"
 }
 
 # Medians, and means for comparison: a run disturbed by the machine moves a mean, hardly a median.
@@ -95,11 +96,13 @@ for spec in $boards; do
   read -r idle idle_mean <<<"$(summary board 3)"
   read -r rss _ <<<"$(summary board 4)"
   never=$(grep -c '^board [0-9]* -1 ' "$work/times" || true)
+  failed=$(grep -c '^board -1 ' "$work/times" || true)
   echo "$board: median (mean) over $n runs each, microseconds:"
   echo "  bare Qt window, maximised: $bare ($bare_mean)"
   echo "  bare Qt window of the board's kind (frameless, on top, translucent): $kind ($kind_mean)"
   echo "  board, first paint with every widget drawn whole: $first ($first_mean)"
   echo "  board, idle: $idle ($idle_mean); runs never idle within a minute: $never; peak memory (median): $((rss / 1024)) MB"
+  if [ "$failed" != 0 ]; then echo "  runs that never painted whole (stopped by the watchdog): $failed"; fi
   awk -v b="$first" -v r="$bare" -v k="$kind" 'BEGIN {
     printf "  ratio to the bare window: %.2f; to the bare window of the same kind: %.2f\n", b / r, b / k
   }'

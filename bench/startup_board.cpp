@@ -1,7 +1,8 @@
 // Start-up of the program with the board file found in its folder (bench/startup.sh puts one there). It runs the
 // program's own start-up (menus, lock, board) and reports, as "<name> <microseconds since the epoch>" lines:
-//   first-paint  the end of the first paint pass in which the board and every one of its widgets are drawn whole
-//                (not hidden, not under a fade that leaves them partly transparent);
+//   first-paint  the end of the first paint pass after which the board and every one of its widgets are drawn
+//                whole: no widget under a fade that leaves it partly transparent, and every widget painted so far
+//                painted whole at least once (Qt does not paint a widget that is wholly covered);
 //   idle         the start of the first second after that in which the event loop was busy less than 10 % of the
 //                time (-1 when that never happens within a minute);
 // and "rss-kb <peak resident memory>" at that moment, and "widgets <count>". Then it ends the process.
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +28,7 @@ namespace {
 constexpr qint64 kQuietWindowNs = 1'000'000'000;
 constexpr double kQuietShare = 0.10;
 constexpr int kGiveUpMs = 60'000;
+constexpr unsigned kWatchdogSeconds = 240;
 
 long long epochMicros()
 {
@@ -63,28 +66,38 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || firstPaintNs_ >= 0 || pending_)
+        if (event->type() != QEvent::Paint || firstPaintNs_ >= 0)
             return false;
         if (watched == board_) {
             boardPainted_ = true;
-        } else if (auto* item = qobject_cast<BoardItem*>(watched); item && drawnWhole(item)) {
-            whole_.insert(item);
+        } else if (auto* item = qobject_cast<BoardItem*>(watched)) {
+            (drawnWhole(item) ? whole_ : partial_).insert(item);
         } else {
             return false;
         }
-        if (!boardPainted_ || whole_.size() < board_->notas.size())
-            return false;
-        for (BoardItem* item : std::as_const(board_->notas)) {
-            if (!whole_.contains(item))
-                return false;
+        if (!pending_) {
+            // A zero timer runs once the paint pass under way (the other widgets included) and its flush are done.
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] { checkPaintPass(); });
         }
-        // A zero timer runs once the paint pass under way (the other widgets included) and its flush are done.
-        pending_ = true;
-        QTimer::singleShot(0, this, [this] { firstPaintDone(); });
         return false;
     }
 
 private:
+    // Done when the board has been painted and no widget is still drawn only in part: every widget painted so far
+    // has been painted whole, and none is fading. (A widget Qt does not paint at all is wholly covered.)
+    void checkPaintPass()
+    {
+        pending_ = false;
+        if (!boardPainted_)
+            return;
+        for (BoardItem* item : std::as_const(board_->notas)) {
+            if (!drawnWhole(item) || (partial_.contains(item) && !whole_.contains(item)))
+                return;
+        }
+        firstPaintDone();
+    }
+
     void firstPaintDone()
     {
         report("first-paint", epochMicros());
@@ -96,8 +109,16 @@ private:
         check->start(50);
         QTimer::singleShot(kGiveUpMs, this, [] {
             report("idle", -1);
+            reportMemory();
             QCoreApplication::quit();
         });
+    }
+
+    static void reportMemory()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        report("rss-kb", usage.ru_maxrss);
     }
 
     void checkIdle()
@@ -108,14 +129,13 @@ private:
         if (static_cast<double>(loopturns::busyBetween(now - kQuietWindowNs, now)) >= kQuietShare * kQuietWindowNs)
             return;
         report("idle", epochMicros() - kQuietWindowNs / 1000);
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        report("rss-kb", usage.ru_maxrss);
+        reportMemory();
         QCoreApplication::quit();
     }
 
     VentanaTransparente* board_;
     QSet<const QObject*> whole_;
+    QSet<const QObject*> partial_;
     bool boardPainted_ = false;
     bool pending_ = false;
     qint64 firstPaintNs_ = -1;
@@ -124,6 +144,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // A run that never gets there (a dialog waiting for an answer, say) ends instead of stalling the script.
+    alarm(kWatchdogSeconds);
     velmora_main(argc, argv, [](QWidget& board) {
         if (auto* window = qobject_cast<VentanaTransparente*>(&board))
             new StartupWatch(window);
