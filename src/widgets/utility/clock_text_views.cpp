@@ -111,3 +111,55 @@ void ClockLabel::paintEvent(QPaintEvent* event)
     painter.setPen(palette().color(foregroundRole()));
     cache_.draw(&painter, textArea(), alignment(), text_, font());
 }
+
+QSize SharedHints::get(const QWidget* widget, const QString& key, const std::function<QSize()>& measure)
+{
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return measure();
+    static auto* hints = new QHash<QString, QSize>;
+    auto it = hints->constFind(key);
+    if (it == hints->constEnd())
+        it = hints->insert(key, measure());
+    return it.value();
+}
+
+QString SharedHints::lookOf(const QWidget* widget, const QString& texts)
+{
+    QString sheets;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        sheets += w->styleSheet() + QChar(0x1e);
+    return QString::fromLatin1(widget->metaObject()->className()) + QChar(0x1f) + widget->objectName() + QChar(0x1f) +
+           widget->font().key() + QChar(0x1f) + sheets + QChar(0x1f) + texts;
+}
+
+QString CityBox::itemsText() const
+{
+    QString texts;
+    for (int i = 0; i < count(); ++i)
+        texts += itemText(i) + QChar(0x1e);
+    return texts + QString::number(static_cast<int>(sizeAdjustPolicy()));
+}
+
+QSize CityBox::sizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("size") + SharedHints::lookOf(this, itemsText()),
+                            [this] { return QComboBox::sizeHint(); });
+}
+
+QSize CityBox::minimumSizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("minimum") + SharedHints::lookOf(this, itemsText()),
+                            [this] { return QComboBox::minimumSizeHint(); });
+}
+
+QSize ClockButton::sizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("size") + SharedHints::lookOf(this, text()),
+                            [this] { return QPushButton::sizeHint(); });
+}
+
+QSize ClockButton::minimumSizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("minimum") + SharedHints::lookOf(this, text()),
+                            [this] { return QPushButton::minimumSizeHint(); });
+}

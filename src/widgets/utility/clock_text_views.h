@@ -2,10 +2,13 @@
 
 #include "widgets/utility/emoji_text_cache.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 
 // Draws the world clock's two-line city rows through an EmojiTextCache, so the flags and clock faces are not
@@ -59,4 +62,38 @@ private:
 
     QString text_;
     mutable EmojiTextCache cache_;
+};
+
+// Size hints measured once for every widget of one look: the text of a combo box's entries or a button, laid out in
+// a colour-emoji font, costs a decoded picture per emoji each time it is measured, and every world clock shows the
+// same fifteen flags and the same buttons. The hint of the first polished widget of a look (its font, style sheet
+// and texts) is kept for the others.
+class SharedHints {
+public:
+    // The hints for `key`, computed by `measure` the first time (only once `widget` is polished, since the style
+    // sheet changes both).
+    static QSize get(const QWidget* widget, const QString& key, const std::function<QSize()>& measure);
+    // The look of a widget: its class, font and style sheet, with `texts`.
+    static QString lookOf(const QWidget* widget, const QString& texts);
+};
+
+// The world clock's city box, with its size hints shared (see SharedHints).
+class CityBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QString itemsText() const;
+};
+
+// A world clock button, with its size hints shared (see SharedHints).
+class ClockButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };

@@ -4,8 +4,9 @@
 #include <QTextLayout>
 
 namespace {
-// Enough for every city row, the local label and a few error texts; the cache starts over beyond it.
-constexpr int kMaxHeads = 128;
+// Enough for every city row and clock face in a few fonts, the local label and some error texts; the cache starts
+// over beyond it.
+constexpr int kMaxHeads = 512;
 } // namespace
 
 EmojiTextCache::EmojiTextCache() = default;
@@ -41,13 +42,15 @@ EmojiTextCache::Piece EmojiTextCache::head(const QString& text, const QFont& fon
 {
     if (text.isEmpty())
         return {};
-    if (font != font_ || heads_.size() > kMaxHeads) {
-        heads_.clear();
-        font_ = font;
-    }
-    auto it = heads_.constFind(text);
-    if (it == heads_.constEnd())
-        it = heads_.insert(text, layOut(text, font));
+    // Shared by every cache and kept to the end (laid-out text holds fonts, which must not outlive the
+    // application's font machinery when static objects are destroyed).
+    static auto* heads = new QHash<QString, Piece>;
+    if (heads->size() > kMaxHeads)
+        heads->clear();
+    const QString key = font.key() + QChar(0x1f) + text;
+    auto it = heads->constFind(key);
+    if (it == heads->constEnd())
+        it = heads->insert(key, layOut(text, font));
     return it.value();
 }
 

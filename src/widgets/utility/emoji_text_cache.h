@@ -15,8 +15,8 @@ class QTextLayout;
 // Lays out and draws multi-line text (lines broken by '\n' or U+2028) that is redrawn every second. Laying out text in
 // a colour emoji font decodes each emoji's PNG image again (Qt keeps no glyph cache for scaled bitmap fonts), which
 // made every refresh of the world clock cost milliseconds. So each line is cut after its last symbol or emoji: that
-// head repeats from one refresh to the next and is laid out once and kept; the plain tail (the changing digits) is laid
-// out as needed, which is cheap.
+// head repeats from one refresh to the next and is laid out once and kept, for every cache of the program (all clocks
+// show the same cities and clock faces); the plain tail (the changing digits) is laid out as needed, which is cheap.
 class EmojiTextCache {
 public:
     EmojiTextCache();
@@ -55,7 +55,4 @@ private:
     static QStringList lineTexts(const QString& text);
     Piece head(const QString& text, const QFont& font);
     static Piece layOut(const QString& text, const QFont& font);
-
-    QFont font_;
-    QHash<QString, Piece> heads_;
 };

@@ -27,7 +27,7 @@ bool isAbsent(const Record& record)
 
 QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new ClockButton(text, parent);
     button->setFixedSize(80, 30);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font-size: 11px; "
                                          "font-weight: bold; border: none; border-radius: 4px; }"
@@ -89,7 +89,7 @@ void WorldClockWidget::buildUi(const QString& title)
         "border: none; border-radius: 8px; padding: 8px; margin: 5px; }"));
     layout->addWidget(local_time_label);
 
-    timezone_combo = new QComboBox(fondo);
+    timezone_combo = new CityBox(fondo);
     timezone_combo->setObjectName(QStringLiteral("timezone_combo"));
     timezone_combo->addItems(worldcities::names());
     timezone_combo->setCurrentIndex(0);

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void changedAreaCoversWhatChanged_data();
     void changedAreaCoversWhatChanged();
     void turningSecondsRepaintLittle();
+    void sharedHintsAreTheWidgetsOwn();
     void addingTwiceAddsOnce();
     void removeActsOnTheSelectedRowAcrossRefreshes();
     void recordNamesOutsideTheTableAreKept();
@@ -449,6 +450,27 @@ void TestWorldClockWidget::rowsAreSizedAsTheStyleWould()
              qPrintable(QStringLiteral("%1 vs %2").arg(drawn.height()).arg(styled.height())));
     QVERIFY2(qAbs(drawn.width() - styled.width()) <= 4,
              qPrintable(QStringLiteral("%1 vs %2").arg(drawn.width()).arg(styled.width())));
+}
+
+void TestWorldClockWidget::sharedHintsAreTheWidgetsOwn()
+{
+    WorldClockWidget first(board_, clockRecord());
+    WorldClockWidget second(board_, clockRecord(R"({"color": 5})"));
+    QVERIFY(QTest::qWaitForWindowExposed(board_));
+    for (WorldClockWidget* clock : {&first, &second}) {
+        // The hints kept for every clock are what each widget would measure itself.
+        auto* box = static_cast<CityBox*>(clock->timezoneCombo());
+        QCOMPARE(box->sizeHint(), box->QComboBox::sizeHint());
+        QCOMPARE(box->minimumSizeHint(), box->QComboBox::minimumSizeHint());
+        for (QPushButton* button : {clock->addButton(), clock->removeButton(), clock->refreshButton()}) {
+            QCOMPARE(button->sizeHint(), button->QPushButton::sizeHint());
+            QCOMPARE(button->minimumSizeHint(), button->QPushButton::minimumSizeHint());
+        }
+    }
+    // Another style is another look.
+    first.timezoneCombo()->setStyleSheet(QStringLiteral("QComboBox { padding: 6px; font-size: 30px; }"));
+    QCOMPARE(first.timezoneCombo()->sizeHint(), first.timezoneCombo()->QComboBox::sizeHint());
+    QVERIFY(first.timezoneCombo()->sizeHint() != second.timezoneCombo()->sizeHint());
 }
 
 QTEST_MAIN(TestWorldClockWidget)
