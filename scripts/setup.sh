@@ -8,7 +8,7 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
   # picture formats a note reads beyond the built-in ones (TIFF, WebP)
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libqt6svg6
   # CSV reading for the contact import
   libcsv-dev
   # certificate authorities for the HTTPS requests of the AI assistants
