@@ -1,12 +1,9 @@
 #include "persistence/board_file.h"
 
+#include "persistence/atomic_file.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace boardfile {
 
@@ -44,42 +41,9 @@ Record buildDocument(Record notas, const BoardFields& fields)
     return doc;
 }
 
-namespace {
-bool copyWithMetadata(const QString& from, const QString& to, QString* error)
-{
-    QFile::remove(to);
-    QFile source(from);
-    if (!source.copy(to)) {
-        if (error)
-            *error = source.errorString();
-        return false;
-    }
-    QFile copy(to);
-    QFileInfo info(from);
-    copy.setPermissions(source.permissions());
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-        copy.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
-    }
-    return true;
-}
-} // namespace
-
 bool takeBackup(const QString& path, const QString& backupPath, QString* error)
 {
-    const QString staging = backupPath + QStringLiteral(".new");
-    QFile::remove(staging);
-    const QByteArray src = QFile::encodeName(path);
-    const QByteArray tmp = QFile::encodeName(staging);
-    if (::link(src.constData(), tmp.constData()) != 0 && !copyWithMetadata(path, staging, error))
-        return false;
-    if (::rename(tmp.constData(), QFile::encodeName(backupPath).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(staging);
-        return false;
-    }
-    return true;
+    return atomicfile::copy(path, backupPath, error);
 }
 
 QString keepDamagedFile(const QString& path)
@@ -89,7 +53,7 @@ QString keepDamagedFile(const QString& path)
     for (int n = 2; QFile::exists(target); ++n)
         target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
     QString error;
-    return copyWithMetadata(path, target, &error) ? target : QString();
+    return atomicfile::copy(path, target, &error) ? target : QString();
 }
 
 } // namespace boardfile
