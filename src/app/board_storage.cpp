@@ -11,11 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 QString what(const std::exception& e)
@@ -34,6 +37,16 @@ BoardStorage::BoardStorage(BoardInterface* board, AppPaths paths, QObject* paren
     , board_(board)
     , paths_(std::move(paths))
 {
+    clock_ = [timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid())
+            timer->start();
+        return timer->elapsed();
+    };
+    trailing_.setSingleShot(true);
+    connect(&trailing_, &QTimer::timeout, this, [this] { writeBoard(); });
+    retry_.setSingleShot(true);
+    retry_.setInterval(kRetryMs);
+    connect(&retry_, &QTimer::timeout, this, [this] { guardar_notas(); });
 }
 
 QString BoardStorage::templateText() const
@@ -41,58 +54,105 @@ QString BoardStorage::templateText() const
     return board_->current_template.isEmpty() ? QStringLiteral("None") : board_->current_template;
 }
 
+bool BoardStorage::isGuarded() const
+{
+    return lastSave_ && clock_() - *lastSave_ < kGuardMs;
+}
+
 void BoardStorage::guardar_notas(bool force)
 {
-    if (guarding_ && !force) {
-        logLine(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)"));
+    if (force) {
+        trailing_.stop();
+        writeBoard();
         return;
     }
-    guarding_ = true;
-    if (!force)
-        QCoreApplication::processEvents();
+    if (loading_) {
+        heldDuringLoad_ = true;
+        return;
+    }
+    if (isGuarded()) {
+        if (!trailing_.isActive()) {
+            logLine(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)"));
+            trailing_.start(static_cast<int>(std::max<qint64>(0, kGuardMs - (clock_() - *lastSave_))));
+        }
+        return;
+    }
+    trailing_.stop();
+    writeBoard();
+}
+
+bool BoardStorage::writeBoard()
+{
+    lastSave_ = clock_();
+    retry_.stop();
     try {
         const auto& notas = board_->notas;
         logLine(QStringLiteral("💾 Saving %1 widgets...").arg(notas.size()));
         if (notas.isEmpty()) {
             logLine(QStringLiteral("⚠️  There are no notes to save"));
-        } else {
-            // Records are collected before anything touches the disk: a failing widget leaves the file as it was.
-            Record records = Record::array();
-            bool userWidget = false;
-            for (BoardItem* item : notas) {
-                records.push_back(item->to_dict());
-                userWidget = userWidget || item->_user_created;
-            }
-            boardfile::BoardFields fields;
-            fields.cuadro = board_->cuadro;
-            fields.opacidad = board_->opacidad;
-            fields.color_hue = board_->color_hue;
-            fields.current_template = board_->current_template;
-            if (!fields.current_template.isEmpty()) {
-                const std::optional<QRect> window =
-                    templateWindow ? templateWindow(fields.current_template) : std::nullopt;
-                fields.template_modified = userWidget || (window && *window != board_->cuadro);
-            }
-            const Record document = boardfile::buildDocument(std::move(records), fields);
-
-            const QString path = paths_.boardFile();
-            if (QFileInfo::exists(path)) {
-                QString error;
-                if (!boardfile::takeBackup(path, paths_.boardBackupFile(), &error))
-                    logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
-            }
-            QString error;
-            if (!jsonfile::writeDocument(path, document, 4, &error))
-                throw SaveError(rec::fromQString(error));
-            logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
+            return true;
         }
+        // Records are collected before anything touches the disk: a failing widget leaves the file as it was.
+        Record records = Record::array();
+        bool userWidget = false;
+        for (BoardItem* item : notas) {
+            records.push_back(item->to_dict());
+            userWidget = userWidget || item->_user_created;
+        }
+        boardfile::BoardFields fields;
+        fields.cuadro = board_->cuadro;
+        fields.opacidad = board_->opacidad;
+        fields.color_hue = board_->color_hue;
+        fields.current_template = board_->current_template;
+        if (!fields.current_template.isEmpty()) {
+            const std::optional<QRect> window = templateWindow ? templateWindow(fields.current_template) : std::nullopt;
+            fields.template_modified = userWidget || (window && *window != board_->cuadro);
+        }
+        const Record document = boardfile::buildDocument(std::move(records), fields);
+
+        const QString path = paths_.boardFile();
+        if (QFileInfo::exists(path)) {
+            QString error;
+            if (!boardfile::takeBackup(path, paths_.boardBackupFile(), &error))
+                logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
+        }
+        QString error;
+        if (!jsonfile::writeDocument(path, document, 4, &error))
+            throw SaveError(rec::fromQString(error));
+        logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
+        setSaveError(QString());
+        return true;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error saving notes: %1\n").arg(what(e)));
+        setSaveError(what(e));
+        // Nothing else may ask again (the user may just have freed the disk): try again on our own.
+        retry_.start();
+        return false;
     }
-    QTimer::singleShot(kGuardMs, this, [this] { guarding_ = false; });
+}
+
+void BoardStorage::setSaveError(const QString& error)
+{
+    if (error == saveError_)
+        return;
+    saveError_ = error;
+    Q_EMIT saveStatusChanged(error);
 }
 
 bool BoardStorage::cargar_notas()
+{
+    // Widgets built from the file may ask for saves (a constructor that tidies its state); a save now would write
+    // a board that holds only the widgets built so far. They are held and done once, after the last one.
+    loading_ = true;
+    heldDuringLoad_ = false;
+    const bool loaded = loadBoardFile();
+    loading_ = false;
+    if (std::exchange(heldDuringLoad_, false))
+        guardar_notas();
+    return loaded;
+}
+
+bool BoardStorage::loadBoardFile()
 {
     const QString path = paths_.boardFile();
     if (!QFileInfo::exists(path)) {

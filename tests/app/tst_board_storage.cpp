@@ -38,7 +38,7 @@ private Q_SLOTS:
 
     void roundTripKeepsOrderAndBoardFields();
     void writesDocumentInItsFormat();
-    void guardDropsSavesWithin100ms();
+    void guardDefersSavesWithin100ms();
     void emptyBoardLeavesFileAlone();
     void backupHoldsPreviousGeneration();
     void missingOpacidadMeans200();
@@ -101,21 +101,41 @@ void TestBoardStorage::writesDocumentInItsFormat()
     QCOMPARE(keys, QStringList({"notas", "cuadro", "opacidad", "color_hue"}));
 }
 
-void TestBoardStorage::guardDropsSavesWithin100ms()
+void TestBoardStorage::guardDefersSavesWithin100ms()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
     f.settle();
+    qint64 now = 1000000;
+    board.storage()->setClock([&now] { return now; });
+    const auto saved = [&f] { return f.boardDocument()["notas"][0]["x"].get<int>(); };
     LogCapture log;
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
-    QTest::qWait(50);
+
+    // Within the guard: nothing is written now, one trailing save is scheduled however often it is asked for.
+    now += 50;
+    board.notas[0]->move(11, 150);
+    board.guardar_notas();
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)")), 1);
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
-    QTest::qWait(100);
+    QVERIFY(board.storage()->hasPendingSave());
+
+    // Past the guard a request writes at once and takes the trailing save's place.
+    now += 60;
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 2);
+    QCOMPARE(saved(), 11);
+    QVERIFY(!board.storage()->hasPendingSave());
+
+    // The last change of a burst is not dropped: it reaches the file when the guard clears.
+    now += 10;
+    board.notas[0]->move(22, 150);
+    board.guardar_notas();
+    QCOMPARE(saved(), 11);
+    QTRY_COMPARE(saved(), 22);
+    QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 3);
 }
 
 void TestBoardStorage::emptyBoardLeavesFileAlone()

@@ -56,7 +56,7 @@ void NotillaAppDelegate::finishLaunchingWhenLoopRuns()
     QTimer::singleShot(0, this, &NotillaAppDelegate::applicationDidFinishLaunching);
 }
 
-void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board)
+void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board, int fallbackMs)
 {
     if (!board) {
         finishLaunchingWhenLoopRuns();
@@ -65,7 +65,7 @@ void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board)
     awaitedBoard_ = board;
     board->installEventFilter(this);
     // Building the menus twice builds them once, so the fallback needs no cancelling.
-    QTimer::singleShot(kFirstPaintWaitMs, this, [this] {
+    QTimer::singleShot(fallbackMs, this, [this] {
         stopAwaitingPaint();
         applicationDidFinishLaunching();
     });

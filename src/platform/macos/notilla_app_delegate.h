@@ -24,9 +24,9 @@ public:
     // Builds the menus as soon as the event loop runs (the moment the application has finished launching).
     void finishLaunchingWhenLoopRuns();
     // Builds the menus in the turn of the event loop after `board` first paints, so that the board and its
-    // widgets reach the screen first; should no paint come (a board never shown), after kFirstPaintWaitMs all the
+    // widgets reach the screen first; should no paint come (a board never shown), after `fallbackMs` all the
     // same. Without a board, as finishLaunchingWhenLoopRuns().
-    void finishLaunchingAfterFirstPaint(QWidget* board);
+    void finishLaunchingAfterFirstPaint(QWidget* board, int fallbackMs = kFirstPaintWaitMs);
     static constexpr int kFirstPaintWaitMs = 500;
     void applicationDidFinishLaunching();
     // Builds the menu bar once; later calls do nothing.

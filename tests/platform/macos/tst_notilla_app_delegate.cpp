@@ -127,23 +127,24 @@ void TestNotillaAppDelegate::buildsTheMenusAfterTheBoardsFirstPaint()
 {
     QTemporaryDir dir;
     {
-        // Shown: the first paint lets the menus be built in the next turn of the loop.
+        // Shown: the first paint lets the menus be built in the next turn of the loop (the fallback is too far
+        // away to be what builds them).
         FakeBoard board(dir.path());
         NotillaAppDelegate delegate;
-        delegate.finishLaunchingAfterFirstPaint(&board);
+        delegate.finishLaunchingAfterFirstPaint(&board, 600000);
         QCoreApplication::processEvents();
         QVERIFY(!delegate.menuBar());
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        QTRY_VERIFY_WITH_TIMEOUT(delegate.menuBar(), NotillaAppDelegate::kFirstPaintWaitMs / 2);
+        QTRY_VERIFY(delegate.menuBar());
         QCOMPARE(delegate.menuBar()->parentWidget(), &board);
     }
     {
         // Never shown: the menus come all the same.
         FakeBoard board(dir.path());
         NotillaAppDelegate delegate;
-        delegate.finishLaunchingAfterFirstPaint(&board);
-        QTRY_VERIFY_WITH_TIMEOUT(delegate.menuBar(), NotillaAppDelegate::kFirstPaintWaitMs * 4);
+        delegate.finishLaunchingAfterFirstPaint(&board, 10);
+        QTRY_VERIFY(delegate.menuBar());
         QCOMPARE(delegate.menuBar()->parentWidget(), &board);
     }
 }
@@ -386,8 +387,8 @@ void TestNotillaAppDelegate::keysActOnceOnTheBoard()
     board.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&board));
     const qsizetype before = board.notas.size();
-    QTRY_VERIFY(!board.storage() || QFile::exists(f.paths.boardFile()));
-    QTest::qWait(150);
+    QTRY_VERIFY(QFile::exists(f.paths.boardFile()));
+    f.settle();
     QFile::remove(f.paths.boardFile());
 
     QTest::keyClick(&board, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

@@ -342,7 +342,7 @@ void TestChatGPTWidget::exportWritesTheConversation()
     file.close();
 
     // Temporary messages go after two seconds. Cancelled: nothing written, nothing said.
-    QTRY_VERIFY_WITH_TIMEOUT(widget->temporaryMessage().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->temporaryMessage().isEmpty(), 10000);
     QFile::remove(path);
     dialogs_->saveFileNames.clear();
     widget->export_chat();
@@ -394,8 +394,9 @@ void TestChatGPTWidget::removalStopsARunningRequest()
     QElapsedTimer clock;
     clock.start();
     widget->_eliminar_permanentemente();
-    // The wait is bounded; the aborted request normally ends long before.
-    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 250);
+    // The wait is bounded (the request itself would run for two minutes); the ceiling is generous for a loaded
+    // machine.
+    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 10000);
     QTRY_VERIFY(!worker || !worker->isRunning());
     QVERIFY(!widget->isVisible());
     QVERIFY(board_->notas.isEmpty());

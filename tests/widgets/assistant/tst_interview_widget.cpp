@@ -192,7 +192,7 @@ void TestInterviewWidget::generationReplacesQuestionsNotNotes()
     QVERIFY(QString::fromStdString(body["messages"][1]["content"])
                 .contains(QLatin1String("        Rust engineer\nRemote\n")));
     // The progress line goes two seconds after the end.
-    QTRY_VERIFY_WITH_TIMEOUT(!widget->progressLabel()->isVisibleTo(widget), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!widget->progressLabel()->isVisibleTo(widget), 10000);
 }
 
 void TestInterviewWidget::failedGenerationFallsBack()

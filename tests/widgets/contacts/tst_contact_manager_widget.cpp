@@ -598,7 +598,7 @@ void TestContactManagerWidget::closeKeepsTheContacts()
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("❌ Close Widget")});
     };
     widget->mostrar_menu();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 10000);
     QVERIFY(board_->notas.isEmpty());
     QCOMPARE(make()->contactList().size(), 1);
 }

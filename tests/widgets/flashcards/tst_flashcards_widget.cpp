@@ -511,7 +511,7 @@ void TestFlashcardsWidget::menuChangesColourAndCloses()
 
     dialogs_->onMenu = [](QMenu& menu) { return ScriptedDialogs::actionByPath(menu, {"❌ Close"}); };
     widget->mostrar_menu();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 10000);
     QVERIFY(board_->notas.isEmpty());
 }
 

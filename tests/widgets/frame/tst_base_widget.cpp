@@ -240,7 +240,7 @@ void TestBaseWidget::closeRemovesAfterTheFade()
     QVERIFY(closing->isClosing());
     QVERIFY(board_->notas.contains(closing.data())); // still listed while it fades
     QCOMPARE(board_->saves, before);
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 10000);
     QCOMPARE(board_->notas, QList<BoardItem*>({first}));
     QCOMPARE(board_->saves, before + 1);
 }

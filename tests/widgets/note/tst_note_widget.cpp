@@ -138,12 +138,20 @@ void TestNoteWidget::typingSavesAfterQuietPeriod()
 {
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     const int before = board_->saves;
+    QCOMPARE(note.saveTimer()->interval(), 500);
+    // A long quiet period makes the restart visible without racing the clock: once time has passed, the next
+    // keystroke starts the whole period again.
+    note.saveTimer()->setInterval(60000);
     note.editor()->setPlainText(QStringLiteral("a"));
-    QTest::qWait(200);
-    note.editor()->setPlainText(QStringLiteral("ab"));
-    QCOMPARE(board_->saves, before);
     QVERIFY(note.saveTimer()->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(board_->saves, before + 1, 1000);
+    QTRY_VERIFY(note.saveTimer()->remainingTime() < 59000);
+    note.editor()->setPlainText(QStringLiteral("ab"));
+    QVERIFY(note.saveTimer()->remainingTime() > 59000);
+    QCOMPARE(board_->saves, before);
+    // When the quiet period ends, one save writes both keystrokes.
+    note.saveTimer()->setInterval(0);
+    note.saveTimer()->start();
+    QTRY_COMPARE(board_->saves, before + 1);
 }
 
 void TestNoteWidget::cornerResizeClamps_data()
@@ -206,9 +214,10 @@ void TestNoteWidget::closeWaitsForTheFade()
     auto* last = board_->adopt(new NoteWidget(board_, noteRecord(20, 0, 220, 180)));
     const int before = board_->saves;
     closing->cerrar_animado();
-    QTest::qWait(150);
+    // The close waits for its fade before the note leaves the board.
     QVERIFY(board_->notas.contains(closing.data()));
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 2000);
+    QCOMPARE(board_->saves, before);
+    QTRY_VERIFY(closing.isNull());
     QCOMPARE(board_->notas, QList<BoardItem*>({first, last}));
     QCOMPARE(board_->saves, before + 1);
 }

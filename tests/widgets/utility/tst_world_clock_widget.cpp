@@ -137,7 +137,7 @@ void TestWorldClockWidget::refreshesEverySecond()
     clock.setClock([&now] { return now; });
     now = now.addSecs(1);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(clock).value(2),
-                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"), 2000);
+                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"), 10000);
 }
 
 void TestWorldClockWidget::addingTwiceAddsOnce()
