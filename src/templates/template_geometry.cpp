@@ -145,7 +145,7 @@ std::optional<int> toInteger(const Record& value)
             return std::nullopt;
         return static_cast<int>(d);
     }
-    return rec::asLooseInt(value);
+    return rec::asInt(value);
 }
 
 WindowSettings windowOf(const Record& templateObject, const QRect& screen)

@@ -50,13 +50,13 @@ int BaseWidget::paletteIndex(const Record& value, int count)
 {
     const int last = count - 1;
     if (value.is_string()) {
-        if (const auto index = rec::asLooseInt(value))
+        if (const auto index = rec::asInt(value))
             return std::clamp(*index, 0, last);
         // A whole number too long for an int is still a number outside the palette.
         static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
         const auto match = wholeNumber.match(rec::toQString(value.get<std::string>()));
         if (!match.hasMatch())
-            throw RecordError("'color' is not an integer");
+            return 0;
         return match.captured(1) == QLatin1String("-") ? 0 : last;
     }
     // Numbers of any size are clamped in floating point, where even a huge index cannot overflow.
@@ -64,7 +64,8 @@ int BaseWidget::paletteIndex(const Record& value, int count)
         const double index = std::trunc(value.get<double>());
         return index <= 0 ? 0 : index >= last ? last : static_cast<int>(index);
     }
-    throw RecordError("'color' is not an integer");
+    // A colour of no readable form takes the first one: it is not worth the widget.
+    return 0;
 }
 
 void BaseWidget::update_handles()

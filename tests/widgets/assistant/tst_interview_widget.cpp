@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 Record interviewRecord(int questions = 0)
@@ -131,7 +132,8 @@ void TestInterviewWidget::recordRoundTrip()
     QCOMPARE(other.titleEdit()->text(), QStringLiteral("🎯 Interview"));
     QCOMPARE(rowLabels(other), QStringList{QStringLiteral("1. Kept?")});
     QCOMPARE(other.notes(), (interview::Notes{{QStringLiteral("1"), QStringLiteral("x")}}));
-    QCOMPARE(other.jobDescription(), QString());
+    // A number where a text goes is read as its text.
+    QCOMPARE(other.jobDescription(), QStringLiteral("7"));
 
     InterviewWidget fresh(board_);
     QCOMPARE(fresh.geometry(), QRect(200, 150, 500, 600));
@@ -225,7 +227,10 @@ void TestInterviewWidget::notesAreStoredByPosition()
     QTest::keyClicks(widget->rows().first()->notesEditor(), QStringLiteral("ok"));
     QCOMPARE(widget->notes().value(QStringLiteral("0")), QStringLiteral("note 1ok"));
     QCOMPARE(widget->notes().value(QStringLiteral("1")), QStringLiteral("note 2"));
-    QCOMPARE(board_->saves, before + 2);
+    // Typing saves once it pauses, as in a note.
+    QCOMPARE(board_->saves, before);
+    QVERIFY(widget->notesSaveTimer()->isActive());
+    QTRY_COMPARE(board_->saves, before + 1);
 
     // Rebuilding clears the check squares.
     QVERIFY(widget->rows().at(1)->checkButton()->isChecked());

@@ -277,9 +277,10 @@ void TestBaseWidget::unreadableColour_data()
 
 void TestBaseWidget::unreadableColour()
 {
+    // A colour of no readable form is not worth the widget: it takes the first colour.
     QFETCH(QByteArray, color);
-    QVERIFY_THROWS_EXCEPTION(
-        RecordError, FramedWidget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString()))));
+    FramedWidget widget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString())));
+    QCOMPARE(widget.colorIndex(), 0);
 }
 
 QTEST_MAIN(TestBaseWidget)

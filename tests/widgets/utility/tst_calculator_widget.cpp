@@ -166,8 +166,9 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
     CalculatorWidget calculator(board_, record);
     QCOMPARE(calculator.geometry(), QRect(200, 150, 220, 300));
 
+    // A height that is no number is as good as none.
     record["h"] = "tall";
-    QVERIFY_THROWS_EXCEPTION(RecordError, CalculatorWidget(board_, record));
+    QCOMPARE(CalculatorWidget(board_, record).geometry(), QRect(200, 150, 220, 300));
 }
 
 void TestCalculatorWidget::resizeZone_data()

@@ -249,28 +249,37 @@ void TestTodoWidget::recordRoundTrip()
 
 void TestTodoWidget::unreadableRecords_data()
 {
+    // Only a list of tasks that is no list makes the record unreadable (a note then stands in for it, keeping
+    // the record whole); a colour, one odd task or a size of the wrong form never cost the list.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("json");
+    QTest::addColumn<int>("tasks"); // -1: unreadable
     QTest::newRow("colour past the palette") << "color"
-                                             << "15";
+                                             << "15" << 3;
     QTest::newRow("negative colour") << "color"
-                                     << "-1";
+                                     << "-1" << 3;
     QTest::newRow("task without text") << "tasks"
-                                       << R"([{"completed": false}])";
+                                       << R"([{"completed": false}, {"text": "b", "completed": false}])" << 1;
     QTest::newRow("task without completed") << "tasks"
-                                            << R"([{"text": "a"}])";
-    QTest::newRow("tasks not a list") << "tasks"
-                                      << R"("milk")";
+                                            << R"([{"text": "a"}])" << 1;
     QTest::newRow("width as text") << "w"
-                                   << R"("wide")";
+                                   << R"("wide")" << 3;
+    QTest::newRow("tasks not a list") << "tasks"
+                                      << R"("milk")" << -1;
 }
 
 void TestTodoWidget::unreadableRecords()
 {
     QFETCH(QString, key);
     QFETCH(QString, json);
+    QFETCH(int, tasks);
     Record record = todoRecord(0, 0, 260, 320);
     record[key.toStdString()] = Record::parse(json.toStdString());
+    if (tasks >= 0) {
+        TodoWidget list(board_, record);
+        QCOMPARE(list.to_dict()["tasks"].size(), std::size_t(tasks));
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(RecordError, TodoWidget(board_, record));
     QVERIFY(board_->findChildren<TodoWidget*>().isEmpty());
 }
