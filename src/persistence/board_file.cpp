@@ -1,9 +1,12 @@
 #include "persistence/board_file.h"
 
 #include "persistence/atomic_file.h"
+#include "persistence/json_file.h"
 
 #include <QDateTime>
 #include <QFile>
+
+#include <algorithm>
 
 namespace boardfile {
 
@@ -23,6 +26,58 @@ QRect rectFromRecord(const Record& value)
         throw RecordError("the rectangle is not an object");
     return QRect(rec::requireInt(value, "x"), rec::requireInt(value, "y"), rec::requireInt(value, "w"),
                  rec::requireInt(value, "h"));
+}
+
+Record saneGeometry(Record record)
+{
+    if (!record.is_object())
+        return record;
+    const auto clampKey = [&record](const char* key, int lo, int hi) {
+        const auto it = record.find(key);
+        if (it == record.end())
+            return;
+        if (const auto value = rec::asInt(*it)) {
+            *it = std::clamp(*value, lo, hi);
+        } else if (it->is_number()) {
+            // Beyond the int range: the nearer bound.
+            *it = it->get<double>() < 0 ? lo : hi;
+        }
+    };
+    clampKey("x", -kMaxCoordinate, kMaxCoordinate);
+    clampKey("y", -kMaxCoordinate, kMaxCoordinate);
+    clampKey("w", kMinSize, kMaxSize);
+    clampKey("h", kMinSize, kMaxSize);
+    return record;
+}
+
+Record readDocument(const QString& path)
+{
+    Record doc = jsonfile::readFile(path);
+    if (!doc.is_object())
+        throw RecordError("the board file is not a JSON object");
+    if (rec::has(doc, "notas") && !doc["notas"].is_array())
+        throw RecordError("'notas' is not an array");
+    return doc;
+}
+
+BoardFields readFields(const Record& document, const QRect& fallbackArea)
+{
+    BoardFields fields;
+    fields.cuadro = fallbackArea;
+    if (rec::has(document, "cuadro")) {
+        try {
+            const QRect area = rectFromRecord(document["cuadro"]);
+            if (area.width() > 0 && area.height() > 0)
+                fields.cuadro =
+                    area.intersected(QRect(-kMaxCoordinate, -kMaxCoordinate, 2 * kMaxCoordinate, 2 * kMaxCoordinate));
+        } catch (const RecordError&) {
+        }
+    }
+    fields.opacidad = std::clamp(rec::intOr(document, "opacidad", 200), 0, 255);
+    fields.color_hue = rec::intOr(document, "color_hue", 0);
+    fields.current_template = rec::stringOr(document, "current_template", QString());
+    fields.template_modified = rec::boolOr(document, "template_modified", false);
+    return fields;
 }
 
 Record buildDocument(Record notas, const BoardFields& fields)

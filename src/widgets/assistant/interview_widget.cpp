@@ -84,7 +84,7 @@ InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
     if (data.is_object()) {
         applyRecordGeometryOr(data, kDefaultGeometry);
         if (!interview_questions.isEmpty())
-            display_questions();
+            show_questions();
     }
     connect(title_edit, &QLineEdit::textChanged, this, &InterviewWidget::save);
     connect(job_desc_text, &QPlainTextEdit::textChanged, this, [this] {
@@ -166,6 +166,10 @@ void InterviewWidget::build_ui()
         QStringLiteral("QLabel { font-size: 10px; font-style: italic; color: #7f8c8d; border: none; }"));
     progress_label->hide();
     column->addWidget(progress_label);
+    notes_save_timer = new QTimer(this);
+    notes_save_timer->setSingleShot(true);
+    notes_save_timer->setInterval(kNotesSaveDelayMs);
+    connect(notes_save_timer, &QTimer::timeout, this, &InterviewWidget::save);
     progress_hide_timer = new QTimer(this);
     progress_hide_timer->setSingleShot(true);
     progress_hide_timer->setInterval(2000);
@@ -308,6 +312,12 @@ void InterviewWidget::reset_generation_ui()
 
 void InterviewWidget::display_questions()
 {
+    show_questions();
+    save();
+}
+
+void InterviewWidget::show_questions()
+{
     while (QLayoutItem* item = questions_layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -319,13 +329,12 @@ void InterviewWidget::display_questions()
         auto* row = new QuestionRow(i, interview_questions.at(i), candidate_notes.value(QString::number(i)));
         connect(row, &QuestionRow::notesEdited, this, [this](int index, const QString& text) {
             candidate_notes.insert(QString::number(index), text);
-            save();
+            notes_save_timer->start();
         });
         connect(row, &QuestionRow::deleteRequested, this, &InterviewWidget::delete_question);
         questions_layout->addWidget(row);
     }
     questions_layout->addStretch();
-    save();
 }
 
 void InterviewWidget::delete_question(int index)

@@ -33,6 +33,9 @@ public:
     void generate_questions_with_chatgpt();
     // Rebuilds every row from the questions and notes, then saves.
     void display_questions();
+    static constexpr int kNotesSaveDelayMs = 500;
+    // Typing in a question's notes saves once the typing pauses, as in a note.
+    QTimer* notesSaveTimer() const { return notes_save_timer; }
     void delete_question(int index);
     void add_custom_question();
     void clear_questions();
@@ -64,6 +67,8 @@ private:
     void on_error(const QString& text);
     void reset_generation_ui();
     void save();
+    // The rows of the questions and notes, rebuilt without saving (the constructor must not save).
+    void show_questions();
 
     QString job_description;
     QStringList interview_questions;
@@ -76,6 +81,7 @@ private:
     QProgressBar* progress_bar = nullptr;
     QLabel* progress_label = nullptr;
     QTimer* progress_hide_timer = nullptr;
+    QTimer* notes_save_timer = nullptr;
     QScrollArea* scroll_area = nullptr;
     QVBoxLayout* questions_layout = nullptr;
     QPushButton* add_question_btn = nullptr;

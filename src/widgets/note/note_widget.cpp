@@ -148,7 +148,24 @@ Record NoteWidget::to_dict() const
         cached_html = text->toHtml().toStdString();
         html_stale = false;
     }
+    if (!foreign_record.is_null()) {
+        Record r = foreign_record;
+        r["x"] = x();
+        r["y"] = y();
+        r["w"] = width();
+        r["h"] = height();
+        r["title"] = rec::fromQString(title_edit->text());
+        if (rec::has(foreign_record, "content") || !text->document()->isEmpty())
+            r["content"] = cached_html;
+        return r;
+    }
     return NoteRecord::build(geometry(), title_edit->text(), cached_html, current_color_function);
+}
+
+void NoteWidget::keepForeignRecord(const Record& original)
+{
+    if (original.is_object())
+        foreign_record = original;
 }
 
 bool NoteWidget::setup_text_formatting()
@@ -603,37 +620,56 @@ void NoteWidget::showEvent(QShowEvent* event)
     bring_to_front();
 }
 
+bool NoteWidget::isFormatKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_B:
+    case Qt::Key_I:
+    case Qt::Key_U:
+    case Qt::Key_L:
+    case Qt::Key_E:
+    case Qt::Key_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NoteWidget::applyFormatKey(const QKeyEvent* event)
+{
+    if (!isFormatKey(event))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_B:
+        formatToolbar()->toggle_bold();
+        break;
+    case Qt::Key_I:
+        formatToolbar()->toggle_italic();
+        break;
+    case Qt::Key_U:
+        formatToolbar()->toggle_underline();
+        break;
+    case Qt::Key_L:
+        formatToolbar()->change_alignment(Qt::AlignLeft);
+        break;
+    case Qt::Key_E:
+        formatToolbar()->change_alignment(Qt::AlignCenter);
+        break;
+    default:
+        formatToolbar()->change_alignment(Qt::AlignRight);
+        break;
+    }
+    return true;
+}
+
 void NoteWidget::keyPressEvent(QKeyEvent* event)
 {
     // Keys the editor and the title field leave unhandled arrive here.
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-        bool handled = true;
-        switch (event->key()) {
-        case Qt::Key_B:
-            formatToolbar()->toggle_bold();
-            break;
-        case Qt::Key_I:
-            formatToolbar()->toggle_italic();
-            break;
-        case Qt::Key_U:
-            formatToolbar()->toggle_underline();
-            break;
-        case Qt::Key_L:
-            formatToolbar()->change_alignment(Qt::AlignLeft);
-            break;
-        case Qt::Key_E:
-            formatToolbar()->change_alignment(Qt::AlignCenter);
-            break;
-        case Qt::Key_R:
-            formatToolbar()->change_alignment(Qt::AlignRight);
-            break;
-        default:
-            handled = false;
-        }
-        if (handled) {
-            event->accept();
-            return;
-        }
+    if (applyFormatKey(event)) {
+        event->accept();
+        return;
     }
     QFrame::keyPressEvent(event);
 }
@@ -647,6 +683,15 @@ void NoteWidget::focusOutEvent(QFocusEvent* event)
 bool NoteWidget::eventFilter(QObject* watched, QEvent* event)
 {
     try {
+        if (watched == text && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+            isFormatKey(static_cast<QKeyEvent*>(event))) {
+            // The text's format keys win over the board's shortcuts (Ctrl+R resets the board there) and over the
+            // editor's own bindings (Ctrl+E moves to the end of the line on Linux).
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                applyFormatKey(static_cast<QKeyEvent*>(event));
+            return true;
+        }
         if ((watched == text || watched == text->viewport()) && event->type() == QEvent::FocusOut) {
             hideToolbarUnlessFocusInside();
         } else if (watched == text->viewport()) {

@@ -37,6 +37,12 @@ public:
     Record to_dict() const override;
     void hide_toolbar() override;
 
+    // Makes this note stand in for a record of another kind that could not be built: its record is written back
+    // as it was read, with only the note's geometry, title and (when the user wrote some) text, so that nothing of
+    // it is lost and a later version that can read it finds it whole.
+    void keepForeignRecord(const Record& original);
+    bool standsInForAnotherKind() const { return !foreign_record.is_null(); }
+
     bool apply_functional_color(const QString& key = QString());
     void update_title_with_function();
     void auto_detect_function();
@@ -81,6 +87,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Ctrl+B, I, U (bold, italic, underline) and Ctrl+L, E, R (left, centre, right).
+    static bool isFormatKey(const QKeyEvent* event);
+    bool applyFormatKey(const QKeyEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,5 +130,6 @@ private:
     // The editor's HTML export (in UTF-8) is the costly part of a save; it is exported again only after a
     // change.
     mutable std::string cached_html;
+    Record foreign_record;
     mutable bool html_stale = true;
 };
