@@ -1,12 +1,15 @@
 #pragma once
 
 #include "persistence/app_paths.h"
+#include "persistence/record.h"
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class BoardInterface;
 
@@ -37,7 +40,7 @@ public:
     // Reads what the board takes at the very start of its construction (see the board); true unless reading failed.
     bool cargar_estado_ventana();
 
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loadDepth_ > 0; }
     // A save ran less than kGuardMs ago.
     bool isGuarded() const;
     // A request waits to be written (deferred by the guard or held by a load).
@@ -48,6 +51,14 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     // The failed-load copy kept beside the board file, if the last load failed on an existing file.
     QString damagedCopy() const { return damagedCopy_; }
+    // The board as a document, as the next save would write it.
+    Record currentDocument() const;
+    // Replaces every widget by those of a board document (a generation being restored, an undo).
+    void loadDocument(const Record& document);
+    // Records that no widget could be built from; each save writes them back as they were read.
+    std::size_t keptRecordCount() const { return kept_.size(); }
+    // What the last load has to tell the user (a restore from the backup, records kept unread), once.
+    QStringList takeNotices();
 
     // Hooks for the template machinery: the stored window rectangle of a template, and what to run 100 ms after
     // a load that names an unmodified template, and the consistency diagnostic after every load.
@@ -58,9 +69,25 @@ public:
 Q_SIGNALS:
     // A write of the board file failed (with the reason) or, after failures, succeeded again (empty reason).
     void saveStatusChanged(const QString& error);
+    // The board file was written.
+    void saved();
 
 private:
+    // Holds every save asked for while it lives, and asks for one afterwards if any was held.
+    class HoldSaves {
+    public:
+        explicit HoldSaves(BoardStorage* storage);
+        ~HoldSaves();
+        HoldSaves(const HoldSaves&) = delete;
+        HoldSaves& operator=(const HoldSaves&) = delete;
+
+    private:
+        BoardStorage* storage_;
+    };
+
     bool loadBoardFile();
+    // The widgets' records with the kept ones put back at their places.
+    Record withKeptRecords(Record records) const;
     // Writes the board file now; false when the write failed.
     bool writeBoard();
     void setSaveError(const QString& error);
@@ -72,8 +99,15 @@ private:
     QTimer trailing_;
     QTimer retry_;
     std::optional<qint64> lastSave_;
-    bool loading_ = false;
+    int loadDepth_ = 0;
     bool heldDuringLoad_ = false;
     QString saveError_;
     QString damagedCopy_;
+    bool boardFileDamaged_ = false;
+    struct KeptRecord {
+        int index;
+        Record record;
+    };
+    std::vector<KeptRecord> kept_;
+    QStringList notices_;
 };
