@@ -100,7 +100,12 @@ bool velmora_main(int argc, char** argv, const std::function<void(QWidget& board
         // Logging out or Ctrl+C in the terminal ends the loop the normal way: quitting closes every window,
         // and the board saves when it closes.
         UnixSignalWatcher signals(&app);
-        QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
+        QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [&board] {
+            // The session is ending: the board saves what it can and asks nothing.
+            if (board)
+                board->closeForTermination();
+            QCoreApplication::quit();
+        });
 
         // Not before: a modal box shown earlier would run the menus' build inside its own loop. The board and its
         // widgets are painted first; the bar follows.

@@ -1,10 +1,13 @@
 #include "app/ventana_transparente.h"
 
+#include "app/board_history.h"
+#include "app/board_notice.h"
 #include "app/board_storage.h"
 #include "app/placement.h"
 #include "app/widget_catalogue.h"
 #include "app/work_area.h"
 #include "platform/console.h"
+#include "platform/dialogs.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
@@ -14,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -50,6 +54,15 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     current_template.clear();
     storage_ = new BoardStorage(this, paths_, this);
     storage_->cargar_estado_ventana();
+    history_ = new BoardHistory(this, storage_, paths_.boardFile(), this);
+    problem_notice_ = new BoardNotice(this, BoardNotice::Edge::Top);
+    undo_notice_ = new BoardNotice(this, BoardNotice::Edge::Bottom);
+    connect(storage_, &BoardStorage::saved, history_, &BoardHistory::afterSave);
+    connect(storage_, &BoardStorage::saveStatusChanged, this, &VentanaTransparente::showSaveStatus);
+    connect(history_, &BoardHistory::undoOffered, this,
+            [this](const QString& text) { undo_notice_->showNotice(text, QStringLiteral("Undo"), kUndoNoticeMs); });
+    connect(undo_notice_, &BoardNotice::actionTriggered, this, &VentanaTransparente::deshacer);
+    connect(problem_notice_, &BoardNotice::actionTriggered, problem_notice_, &BoardNotice::dismiss);
 
     if (QFileInfo::exists(paths_.iconFile()))
         setWindowIcon(QIcon(paths_.iconFile()));
@@ -79,6 +92,7 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     cargar_notas();
     if (notas.isEmpty())
         crear_notas_ejemplo();
+    showLoadNotices();
 }
 
 VentanaTransparente::~VentanaTransparente()
@@ -98,7 +112,105 @@ void VentanaTransparente::registerShortcuts()
     bind("Ctrl+N", [this] { agregar_nota(); });
     bind("Ctrl+S", [this] { guardar_notas(); });
     bind("Ctrl+Q", [this] { close(); });
-    bind("Ctrl+R", [this] { reset_notas(); });
+    bind("Ctrl+R", [this] { reset_notas_desde_teclado(); });
+    bind("Ctrl+Z", [this] { deshacer(); });
+}
+
+void VentanaTransparente::showSaveStatus(const QString& error)
+{
+    if (error.isEmpty()) {
+        problem_notice_->showNotice(QStringLiteral("✅ Your board is saved again."), QString(), 4000);
+        return;
+    }
+    problem_notice_->showNotice(QStringLiteral("⚠️ Your board cannot be saved: %1. Your changes are kept while "
+                                               "Velmora stays open, and it keeps trying.")
+                                    .arg(error));
+}
+
+void VentanaTransparente::showLoadNotices()
+{
+    const QStringList notices = storage_->takeNotices();
+    if (!notices.isEmpty())
+        problem_notice_->showNotice(QStringLiteral("⚠️ ") + notices.join(QLatin1Char(' ')), QStringLiteral("OK"));
+}
+
+void VentanaTransparente::before_destructive_action(const QString& reason, const QString& undoText)
+{
+    history_->beforeDestructive(reason, undoText);
+}
+
+void VentanaTransparente::widget_closing(BoardItem* item)
+{
+    history_->widgetClosing(item);
+}
+
+bool VentanaTransparente::deshacer()
+{
+    if (!history_->canUndo())
+        return false;
+    // What the action still had to do (default notes to come, template widgets to appear) must not land on the
+    // board brought back.
+    delete reset_schedule_;
+    template_manager_->cancelPending();
+    undo_notice_->dismiss();
+    const QString text = history_->undoText();
+    if (!history_->undo())
+        return false;
+    show_message(QStringLiteral("↩️ Undone: %1").arg(text));
+    update();
+    return true;
+}
+
+void VentanaTransparente::reset_notas_desde_teclado()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Reset Board"),
+                    QStringLiteral("Replace every widget on the board by the three default notes?\n\nA copy of "
+                                   "the board is kept: Ctrl+Z or Window ▸ Restore board… brings it back."),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (Dialogs::current().exec(box) == QMessageBox::Yes)
+        reset_notas();
+}
+
+void VentanaTransparente::restore_board_from_menu()
+{
+    const QList<BoardHistory::Version> versions = history_->versions();
+    if (versions.isEmpty()) {
+        Dialogs::current().information(this, QStringLiteral("Restore Board"),
+                                       QStringLiteral("There is no kept copy of the board yet."));
+        return;
+    }
+    QStringList items;
+    for (const BoardHistory::Version& version : versions) {
+        QString item = version.entry.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        item += version.widgets < 0 ? QStringLiteral(" — unreadable")
+                                    : QStringLiteral(" — %1 widgets").arg(version.widgets);
+        if (!version.entry.reason.isEmpty())
+            item += QStringLiteral(" (%1)").arg(version.entry.reason);
+        items << item;
+    }
+    const std::optional<QString> chosen = Dialogs::current().getItem(
+        this, QStringLiteral("Restore Board"), QStringLiteral("Replace the board by the copy kept at:"), items, 0);
+    if (!chosen)
+        return;
+    const qsizetype index = items.indexOf(*chosen);
+    if (index < 0)
+        return;
+    delete reset_schedule_;
+    template_manager_->cancelPending();
+    QString error;
+    if (!history_->restore(versions.at(index).entry.path, &error)) {
+        Dialogs::current().warning(this, QStringLiteral("Restore Board"),
+                                   QStringLiteral("This copy cannot be read: %1").arg(error));
+        return;
+    }
+    update();
+}
+
+void VentanaTransparente::closeForTermination()
+{
+    terminating_ = true;
+    close();
 }
 
 // --- services for widgets ---------------------------------------------------------------------------------
@@ -275,6 +387,9 @@ void VentanaTransparente::crear_notas_ejemplo()
 void VentanaTransparente::reset_notas()
 {
     try {
+        history_->beforeDestructive(QStringLiteral("reset"), QStringLiteral("Board reset"));
+        delete reset_schedule_;
+        reset_schedule_ = new QObject(this);
         const QList<BoardItem*> old = notas;
         notas.clear();
         for (BoardItem* item : old) {
@@ -308,7 +423,7 @@ void VentanaTransparente::reset_notas()
             record["title"] = defaults[i].title;
             record["content"] = defaults[i].content;
             record["color"] = defaults[i].color;
-            QTimer::singleShot(i * 150, this, [this, record] { _create_note_safely(record); });
+            QTimer::singleShot(i * 150, reset_schedule_, [this, record] { _create_note_safely(record); });
         }
         refrescar_transparencia();
         guardar_notas();
@@ -462,6 +577,18 @@ void VentanaTransparente::closeEvent(QCloseEvent* event)
 {
     // The last change must reach the file even when a save ran in the previous 100 ms.
     storage_->guardar_notas(true);
+    if (storage_->saveFailing() && !terminating_) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"),
+                        QStringLiteral("Your latest changes could not be saved: %1.\n\nQuit anyway and lose them?")
+                            .arg(storage_->saveError()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (Dialogs::current().exec(box) != QMessageBox::Yes) {
+            logLine(QStringLiteral("⚠️  Closing cancelled: the board could not be saved"));
+            event->ignore();
+            return;
+        }
+    }
     guardar_estado_ventana();
     logLine(QStringLiteral("📋 Closing with template: %1")
                 .arg(current_template.isEmpty() ? QStringLiteral("None") : current_template));

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoardHistory;
+class BoardNotice;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -33,6 +35,16 @@ public:
     TemplateManager* template_manager() override { return template_manager_; }
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
+    void before_destructive_action(const QString& reason, const QString& undoText = QString()) override;
+    void widget_closing(BoardItem* item) override;
+    void restore_board_from_menu() override;
+
+    // Ctrl+R on the board: asks first, then resets. A note's text keeps Ctrl+R for itself (align right).
+    void reset_notas_desde_teclado();
+    // Ctrl+Z on the board and the notice's "Undo": takes back the last destructive action.
+    bool deshacer();
+    // Closes without asking about changes that could not be saved (the session is ending).
+    void closeForTermination();
 
     bool cargar_notas();
     void crear_notas_ejemplo();
@@ -52,6 +64,11 @@ public:
     QString detectar_handler(const QPoint& pos) const;
 
     BoardStorage* storage() const { return storage_; }
+    BoardHistory* history() const { return history_; }
+    // The lasting notice (saving fails, a damaged file) and the notice of what can be undone.
+    BoardNotice* problemNotice() const { return problem_notice_; }
+    BoardNotice* undoNotice() const { return undo_notice_; }
+    static constexpr int kUndoNoticeMs = 8000;
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
@@ -69,9 +86,17 @@ protected:
 
 private:
     void registerShortcuts();
+    void showSaveStatus(const QString& error);
+    void showLoadNotices();
 
     AppPaths paths_;
     BoardStorage* storage_ = nullptr;
+    BoardHistory* history_ = nullptr;
+    BoardNotice* problem_notice_ = nullptr;
+    BoardNotice* undo_notice_ = nullptr;
+    // The delayed steps of the last reset; dropped when it is undone.
+    QPointer<QObject> reset_schedule_;
+    bool terminating_ = false;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
     int zona_resize = 12;

@@ -111,6 +111,11 @@ std::optional<QRect> TemplateManager::templateWindow(const QString& key) const
 
 // --- application --------------------------------------------------------------------------------------------
 
+void TemplateManager::cancelPending()
+{
+    delete pending_;
+}
+
 QObject* TemplateManager::freshSchedule()
 {
     delete pending_;
@@ -134,7 +139,6 @@ void TemplateManager::removeSampleWidgets()
             logLine(QStringLiteral("❌ Error removing template widget: %1").arg(what(e)));
         }
     }
-    QCoreApplication::processEvents();
 }
 
 void TemplateManager::applyWindow(const Record& templateObject)
@@ -182,6 +186,7 @@ void TemplateManager::apply_template(const QString& template_name)
         if (!found)
             throw TemplateError(QStringLiteral("Template '%1' does not exist").arg(template_name));
         logLine(QStringLiteral("📋 Applying template: %1").arg(template_name));
+        board_->before_destructive_action(QStringLiteral("template-apply"), QStringLiteral("Template applied"));
         QObject* schedule = freshSchedule();
 
         QList<BoardItem*> kept;
@@ -270,6 +275,7 @@ void TemplateManager::restart_template()
         if (key.isEmpty() || !store_.contains(key))
             key = QStringLiteral("center");
         logLine(QStringLiteral("🔄 Restarting template: %1").arg(key));
+        board_->before_destructive_action(QStringLiteral("template-restart"), QStringLiteral("Template restarted"));
         // Before anything else: the widgets still pending from an earlier apply or restart must not appear.
         freshSchedule();
         _eliminar_todos_los_widgets();
@@ -292,7 +298,6 @@ void TemplateManager::_eliminar_todos_los_widgets()
         }
     }
     board_->notas.clear();
-    QCoreApplication::processEvents();
 }
 
 void TemplateManager::_aplicar_template_limpio(const QString& template_name)

@@ -65,6 +65,8 @@ public:
     void reiniciar_template_desde_menu();
     // Writes to standard output how the board stands against its current template.
     void verificar_consistencia_template() const;
+    // Drops the delayed steps of an apply or restart still pending (an undo brings back the board before it).
+    void cancelPending();
 
     // The primary screen's available geometry, unless a test fixed another.
     QRect screenGeometry() const;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -136,6 +137,8 @@ void TestBoardWindow::shortcutsAddSaveResetAndClose()
     QTest::keyClick(&board, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(QFile::exists(f.paths.boardFile()));
 
+    // The reset asks first.
+    dialogs_->onDialog = [](QDialog&) { return int(QMessageBox::Yes); };
     QTest::keyClick(&board, Qt::Key_R, Qt::ControlModifier);
     QTRY_COMPARE(board.notas.size(), 3);
 

@@ -163,6 +163,8 @@ void NotillaAppDelegate::setupNativeMenus()
     transparent_action->setCheckable(true);
     transparent_action->setChecked(false);
     window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Restore board…"), &NotillaAppDelegate::restoreBoard);
+    window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
 
 #ifndef Q_OS_MACOS
@@ -340,6 +342,12 @@ void NotillaAppDelegate::toggleTransparent()
         transparent_action->setChecked(transparent_checked);
     if (BoardInterface* board = findBoard())
         board->toggle_transparency();
+}
+
+void NotillaAppDelegate::restoreBoard()
+{
+    if (BoardInterface* board = findBoard())
+        board->restore_board_from_menu();
 }
 
 void NotillaAppDelegate::minimizeWindow()

@@ -59,6 +59,7 @@ public:
     void restartTemplate();
     void toggleTransparent();
     void minimizeWindow();
+    void restoreBoard();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

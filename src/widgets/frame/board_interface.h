@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 class AppPaths;
 class BoardItem;
@@ -53,4 +54,17 @@ public:
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.
     virtual void reiniciar_template_desde_menu() = 0;
+
+    // Called before an action that removes or replaces what the user made (a reset, a template restart, a clear
+    // inside a widget): the board is written, a copy of it is kept in its history under `reason` ("clear-chat"),
+    // and, when `undoText` is given, the action can be taken back. Boards without a history do nothing.
+    virtual void before_destructive_action(const QString& reason, const QString& undoText = QString())
+    {
+        Q_UNUSED(reason)
+        Q_UNUSED(undoText)
+    }
+    // Called when the user closes a widget for good, before it goes: the board can bring it back.
+    virtual void widget_closing(BoardItem* item) { Q_UNUSED(item) }
+    // Lets the user pick a kept copy of the board and replaces the board by it.
+    virtual void restore_board_from_menu() {}
 };

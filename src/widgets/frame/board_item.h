@@ -27,7 +27,7 @@ public:
     virtual void bring_to_front();
     // Fades in over 300 ms.
     virtual void aparecer_anim();
-    // Fades out over 300 ms, then removes the item for good.
+    // Fades out over 300 ms, then removes the item for good; the board is told first, so it can be undone.
     virtual void cerrar_animado();
     // Hides a formatting toolbar; only notes have one.
     virtual void hide_toolbar() {}
