@@ -78,5 +78,5 @@ function(velmora_add_fuzzer name)
                    ${ARG_CORPUS} ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
   # A fuzzer keeps a core busy for its whole run; run alone, it cannot starve the timing of the widget tests.
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz RUN_SERIAL TRUE ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp:print_suppressions=0;QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -20,6 +20,7 @@
 
 namespace {
 QTemporaryDir* g_dir = nullptr;
+QApplication* g_app = nullptr;
 
 void loadOnce(const QByteArray& bytes)
 {
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("OPENAI_API_KEY", "");
     qputenv("OPENAI_BASE_URL", "http://127.0.0.1:9");
-    static QApplication app(*argc, *argv);
+    // Lives as long as the process, reachable: tearing the application down at exit would leave the font caches
+    // half freed for the leak check that runs then.
+    g_app = new QApplication(*argc, *argv);
     setLogSink([](const QString&) {});
     g_dir = new QTemporaryDir;
     // Fonts, styles and caches are set up once here, by a board of every kind, not by the first input.

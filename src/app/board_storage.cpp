@@ -223,9 +223,10 @@ void BoardStorage::loadDocument(const Record& doc)
 
     const QList<BoardItem*> old = board_->notas;
     board_->notas.clear();
+    // Hidden but left children of the board until they are deleted: an item refers to its board, so it must not
+    // outlive it (a restore or an undo replaces the widgets of a board that may close right after).
     for (BoardItem* item : old) {
         item->hide();
-        item->setParent(nullptr);
         item->deleteLater();
     }
     kept_.clear();

@@ -33,6 +33,7 @@ public:
         ++transparencyToggles;
     }
     void reiniciar_template_desde_menu() override { ++restartRequests; }
+    void before_destructive_action(const QString& reason, const QString&) override { destructiveActions << reason; }
 
     // Adds an item to `notas` as the loader does.
     template <typename T> T* adopt(T* item)
@@ -52,6 +53,8 @@ public:
     QStringList messages;
     QStringList notifications;
     QStringList addedTypes;
+    // The reasons given before destructive actions, in order.
+    QStringList destructiveActions;
 
 private:
     AppPaths paths_;

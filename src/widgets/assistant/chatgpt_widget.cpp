@@ -352,6 +352,8 @@ void ChatGPTWidget::clear_chat()
     if (!Dialogs::current().question(this, QStringLiteral("Clear Chat"),
                                      QStringLiteral("Are you sure you want to clear the entire conversation?")))
         return;
+    if (board())
+        board()->before_destructive_action(QStringLiteral("clear-chat"), QStringLiteral("Chat cleared"));
     _clear_bubbles();
     conversation_history = chathistory::cleared(conversation_history);
     _add_welcome_message();

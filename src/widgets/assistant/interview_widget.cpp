@@ -364,6 +364,8 @@ void InterviewWidget::clear_questions()
     if (!Dialogs::current().question(this, QStringLiteral("Clear All"),
                                      QStringLiteral("Are you sure you want to delete all questions and notes?")))
         return;
+    if (board())
+        board()->before_destructive_action(QStringLiteral("clear-questions"), QStringLiteral("Questions cleared"));
     interview_questions.clear();
     candidate_notes.clear();
     display_questions();

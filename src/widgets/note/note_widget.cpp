@@ -363,6 +363,9 @@ void NoteWidget::abrir_archivo()
         logLine(QStringLiteral("Error opening file: %1").arg(read.error));
         return;
     }
+    // The note's text is replaced whole: the board as it was is kept first, and the replacement can be undone.
+    if (board())
+        board()->before_destructive_action(QStringLiteral("note-replaced"), QStringLiteral("Note text replaced"));
     text->setPlainText(read.text);
     saveBoard();
 }
