@@ -127,9 +127,20 @@ void ChatGPTWidget::build_ui()
     progress_label = new QLabel(fondo);
     progress_label->setStyleSheet(QStringLiteral("QLabel { font-size: 10px; color: #64748b; border: none; }"));
     progress_label->hide();
+    stop_btn = new QPushButton(QStringLiteral("⏹ Stop"), fondo);
+    stop_btn->setObjectName(QStringLiteral("stopButton"));
+    stop_btn->setFixedHeight(22);
+    stop_btn->setCursor(Qt::PointingHandCursor);
+    stop_btn->setToolTip(QStringLiteral("Stop the answer"));
+    stop_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #b91c1c; border: 1px solid #fca5a5; border-radius: 6px; "
+        "font-size: 10px; padding: 2px 8px; } QPushButton:hover { background: #fef2f2; border-color: #ef4444; }"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, &ChatGPTWidget::stop_request);
     statusRow->addWidget(progress_bar, 1);
     statusRow->addWidget(progress_label);
     statusRow->addStretch();
+    statusRow->addWidget(stop_btn);
     column->addLayout(statusRow);
 
     auto* inputRow = new QHBoxLayout;
@@ -291,6 +302,7 @@ void ChatGPTWidget::send_message()
         progress_bar->show();
         progress_label->setText(QStringLiteral("Thinking..."));
         progress_label->show();
+        stop_btn->show();
 
         _add_message(message, true);
         message_input->clear();
@@ -344,7 +356,21 @@ void ChatGPTWidget::_reset_ui_after_chat()
     message_input->setEnabled(true);
     progress_bar->hide();
     progress_label->hide();
+    stop_btn->hide();
     message_input->setFocus();
+}
+
+void ChatGPTWidget::stop_request()
+{
+    // Only a waiting widget has a request to stop.
+    ChatGPTQueryWorker* running = chat_worker;
+    if (!running || send_btn->isEnabled())
+        return;
+    // Forgetting the worker first drops anything it has already queued for this widget.
+    chat_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+    _reset_ui_after_chat();
+    _show_temporary_message(QStringLiteral("⏹ Stopped"));
 }
 
 void ChatGPTWidget::clear_chat()

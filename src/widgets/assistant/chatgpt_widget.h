@@ -30,6 +30,8 @@ public:
     Record to_dict() const override;
 
     void send_message();
+    // Cancels the running request at once: its worker ends, nothing reaches the history, the editor is free.
+    void stop_request();
     void clear_chat();
     void export_chat();
     void mostrar_menu() override;
@@ -48,6 +50,7 @@ public:
     QPushButton* menuButton() const { return btn_menu; }
     QPlainTextEdit* messageInput() const { return message_input; }
     QPushButton* sendButton() const { return send_btn; }
+    QPushButton* stopButton() const { return stop_btn; }
     QPushButton* clearButton() const { return clear_btn; }
     QPushButton* exportButton() const { return export_btn; }
     QProgressBar* progressBar() const { return progress_bar; }
@@ -73,6 +76,7 @@ private:
 
     QPlainTextEdit* message_input = nullptr;
     QPushButton* send_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     QLabel* progress_label = nullptr;
     QScrollArea* scroll_area = nullptr;

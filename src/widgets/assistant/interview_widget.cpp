@@ -149,7 +149,18 @@ void InterviewWidget::build_ui()
         "font-weight: bold; font-size: 11px; } QPushButton:hover:enabled { background: #5b4bc4; } "
         "QPushButton:disabled { background: #bdc3c7; color: #7f8c8d; }"));
     connect(generate_btn, &QPushButton::clicked, this, &InterviewWidget::generate_questions_with_chatgpt);
-    column->addWidget(generate_btn);
+    stop_btn = new QPushButton(QStringLiteral("⏹ Stop"), fondo);
+    stop_btn->setObjectName(QStringLiteral("stopButton"));
+    stop_btn->setToolTip(QStringLiteral("Stop generating questions"));
+    stop_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: #c0392b; border: 1px solid #e6b0aa; border-radius: 6px; "
+        "padding: 8px; font-weight: bold; font-size: 11px; } QPushButton:hover { background: #fdedec; }"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, &InterviewWidget::stop_generation);
+    auto* generateRow = new QHBoxLayout;
+    generateRow->addWidget(generate_btn, 1);
+    generateRow->addWidget(stop_btn);
+    column->addLayout(generateRow);
 
     progress_bar = new QProgressBar(fondo);
     progress_bar->setMaximumHeight(6);
@@ -258,6 +269,7 @@ void InterviewWidget::generate_questions_with_chatgpt()
     progress_hide_timer->stop();
     progress_label->setText(QStringLiteral("Starting question generation..."));
     progress_label->show();
+    stop_btn->show();
 
     // The previous worker has reported already; it goes now that a new request replaces it.
     ChatCompletionWorker::release(chatgpt_worker, kStopWaitMs);
@@ -303,7 +315,21 @@ void InterviewWidget::reset_generation_ui()
     generate_btn->setEnabled(true);
     generate_btn->setText(kGenerateText);
     progress_bar->hide();
+    stop_btn->hide();
     progress_hide_timer->start();
+}
+
+void InterviewWidget::stop_generation()
+{
+    ChatGPTWorker* running = chatgpt_worker;
+    if (!running || generate_btn->isEnabled())
+        return;
+    // Forgetting the worker first drops anything it has already queued for this widget.
+    chatgpt_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+    progress_label->setText(QStringLiteral("⏹ Generation stopped"));
+    show_message(QStringLiteral("⏹ Generation stopped; the questions are unchanged"));
+    reset_generation_ui();
 }
 
 void InterviewWidget::display_questions()

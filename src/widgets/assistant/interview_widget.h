@@ -31,6 +31,8 @@ public:
     Record to_dict() const override;
 
     void generate_questions_with_chatgpt();
+    // Cancels a running generation at once: its worker ends and the questions stay as they were.
+    void stop_generation();
     // Rebuilds every row from the questions and notes, then saves.
     void display_questions();
     void delete_question(int index);
@@ -53,6 +55,7 @@ public:
     QPushButton* menuButton() const { return btn_menu; }
     QPlainTextEdit* descriptionEditor() const { return job_desc_text; }
     QPushButton* generateButton() const { return generate_btn; }
+    QPushButton* stopButton() const { return stop_btn; }
     QProgressBar* progressBar() const { return progress_bar; }
     QLabel* progressLabel() const { return progress_label; }
     QPushButton* addQuestionButton() const { return add_question_btn; }
@@ -73,6 +76,7 @@ private:
 
     QPlainTextEdit* job_desc_text = nullptr;
     QPushButton* generate_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     QLabel* progress_label = nullptr;
     QTimer* progress_hide_timer = nullptr;

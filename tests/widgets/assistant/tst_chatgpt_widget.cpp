@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void clearKeepsTheSystemRecord();
     void exportWritesTheConversation();
     void menuRecoloursAndCloses();
+    void stopCancelsARunningRequestAtOnce();
     void removalStopsARunningRequest();
     void lateReplyAfterRemovalIsDropped();
     void messagesShowTextAsWrittenAndOpenOnlyWebLinks();
@@ -378,6 +380,46 @@ void TestChatGPTWidget::menuRecoloursAndCloses()
     QVERIFY(board_->notas.contains(widget.data()));
     QTRY_VERIFY(widget.isNull());
     QVERIFY(board_->notas.isEmpty());
+}
+
+void TestChatGPTWidget::stopCancelsARunningRequestAtOnce()
+{
+    server_->reply.silent = true;
+    auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    sendTurn(widget, QStringLiteral("Hello"));
+    QVERIFY(widget->stopButton()->isVisibleTo(widget));
+    QTRY_COMPARE(server_->requests.size(), 1);
+    QPointer<ChatGPTQueryWorker> worker = widget->chatWorker();
+    QVERIFY(worker && worker->isRunning());
+    QSignalSpy threadEnded(worker.data(), &QThread::finished);
+
+    const int saves = board_->saves;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(widget->stopButton(), Qt::LeftButton);
+    // The request would otherwise run into the time-out; the click gives the editor back at once.
+    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 250);
+    QVERIFY(widget->sendButton()->isEnabled());
+    QVERIFY(widget->messageInput()->isEnabled());
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QVERIFY(!widget->progressBar()->isVisibleTo(widget));
+    QCOMPARE(widget->temporaryMessage(), QStringLiteral("⏹ Stopped"));
+    QVERIFY(!widget->chatWorker());
+    QVERIFY(threadEnded.count() == 1 || threadEnded.wait(5000));
+    QTRY_VERIFY(worker.isNull());
+    QTRY_COMPARE(server_->openConnections(), 0);
+    QVERIFY(widget->conversationHistory() == chathistory::defaultHistory());
+    QCOMPARE(board_->saves, saves);
+    QCOMPARE(bubbleTexts(*widget), QStringList({welcomeBubble(), QStringLiteral("U:Hello")}));
+
+    // The next message goes out as usual.
+    server_->reply.silent = false;
+    server_->reply.body = StubChatServer::completion(QStringLiteral("Back again"));
+    sendTurn(widget, QStringLiteral("Again"));
+    QTRY_VERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget).last(), QStringLiteral("A:Back again"));
+    QCOMPARE(widget->conversationHistory().size(), 3u);
 }
 
 void TestChatGPTWidget::removalStopsARunningRequest()

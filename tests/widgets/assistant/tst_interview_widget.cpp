@@ -71,6 +71,7 @@ private Q_SLOTS:
     void addCustomQuestion();
     void clearAllKeepsTheDescription();
     void menuRecoloursAndCloses();
+    void stopKeepsTheQuestions();
     void removalDropsARunningGeneration();
 
 private:
@@ -304,6 +305,33 @@ void TestInterviewWidget::menuRecoloursAndCloses()
     widget->mostrar_menu();
     QTRY_VERIFY(widget.isNull());
     QVERIFY(board_->notas.isEmpty());
+}
+
+void TestInterviewWidget::stopKeepsTheQuestions()
+{
+    server_->reply.silent = true;
+    auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(2)));
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QTest::mouseClick(widget->generateButton(), Qt::LeftButton);
+    QVERIFY(widget->stopButton()->isVisibleTo(widget));
+    QTRY_COMPARE(server_->requests.size(), 1);
+    QPointer<ChatGPTWorker> worker = widget->worker();
+    QVERIFY(worker && worker->isRunning());
+    const int saves = board_->saves;
+
+    QTest::mouseClick(widget->stopButton(), Qt::LeftButton);
+    QVERIFY(widget->generateButton()->isEnabled());
+    QCOMPARE(widget->generateButton()->text(), InterviewWidget::kGenerateText);
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QVERIFY(!widget->progressBar()->isVisibleTo(widget));
+    QCOMPARE(widget->progressLabel()->text(), QStringLiteral("⏹ Generation stopped"));
+    QCOMPARE(widget->visibleMessages(),
+             QStringList{QStringLiteral("⏹ Generation stopped; the questions are unchanged")});
+    QVERIFY(!widget->worker());
+    QTRY_VERIFY(worker.isNull());
+    QTRY_COMPARE(server_->openConnections(), 0);
+    QCOMPARE(widget->questions(), QStringList({QStringLiteral("Question 1?"), QStringLiteral("Question 2?")}));
+    QCOMPARE(board_->saves, saves);
 }
 
 void TestInterviewWidget::removalDropsARunningGeneration()
