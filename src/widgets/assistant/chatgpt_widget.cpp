@@ -184,6 +184,12 @@ void ChatGPTWidget::build_ui()
     actions->addWidget(export_btn);
     column->addLayout(actions);
 
+    // Pieces of a streamed answer arrive many times a second; the bubble is redrawn at most every 50 ms.
+    stream_render_timer = new QTimer(this);
+    stream_render_timer->setSingleShot(true);
+    stream_render_timer->setInterval(50);
+    connect(stream_render_timer, &QTimer::timeout, this, &ChatGPTWidget::_render_stream);
+
     _add_welcome_message();
 }
 
@@ -214,18 +220,53 @@ void ChatGPTWidget::_add_welcome_message()
     _add_message(kWelcome, false);
 }
 
-void ChatGPTWidget::_add_message(const QString& message, bool is_user)
+ChatMessageWidget* ChatGPTWidget::_add_message(const QString& message, bool is_user)
 {
     auto* bubble = new ChatMessageWidget(message, is_user);
     bubble->setStyleSheet(is_user ? kUserRule : kAssistantRule);
     chat_layout->insertWidget(chat_layout->count() - 1, bubble);
+    _scroll_to_bottom();
+    return bubble;
+}
+
+void ChatGPTWidget::_scroll_to_bottom()
+{
     QTimer::singleShot(50, scroll_area, [this] {
         scroll_area->verticalScrollBar()->setValue(scroll_area->verticalScrollBar()->maximum());
     });
 }
 
+void ChatGPTWidget::on_partial(const QString& piece)
+{
+    streaming_text += piece;
+    if (!streaming_bubble) {
+        streaming_bubble = _add_message(streaming_text, false);
+        return;
+    }
+    if (!stream_render_timer->isActive())
+        stream_render_timer->start();
+}
+
+void ChatGPTWidget::_render_stream()
+{
+    if (!streaming_bubble)
+        return;
+    streaming_bubble->setMessage(streaming_text);
+    _scroll_to_bottom();
+}
+
+void ChatGPTWidget::_end_stream()
+{
+    stream_render_timer->stop();
+    _render_stream();
+    streaming_bubble = nullptr;
+    streaming_text.clear();
+}
+
 void ChatGPTWidget::_clear_bubbles()
 {
+    // An answer still streaming in goes on in a bubble of its own after the cleared ones.
+    streaming_bubble = nullptr;
     while (QLayoutItem* item = chat_layout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();
@@ -311,6 +352,11 @@ void ChatGPTWidget::send_message()
         ChatCompletionWorker::release(chat_worker, kStopWaitMs);
         auto* worker = new ChatGPTQueryWorker(api_key, message, conversation_history, this);
         chat_worker = worker;
+        _end_stream();
+        connect(worker, &ChatGPTQueryWorker::partial, this, [this, worker](const QString& piece) {
+            if (worker == chat_worker)
+                on_partial(piece);
+        });
         connect(worker, &ChatGPTQueryWorker::progress, this, [this, worker](const QString& text) {
             if (worker == chat_worker)
                 progress_label->setText(text);
@@ -333,7 +379,15 @@ void ChatGPTWidget::send_message()
 void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply)
 {
     try {
-        _add_message(reply, false);
+        if (streaming_bubble) {
+            stream_render_timer->stop();
+            streaming_bubble->setMessage(reply);
+            _scroll_to_bottom();
+        } else {
+            _add_message(reply, false);
+        }
+        streaming_bubble = nullptr;
+        streaming_text.clear();
         conversation_history.push_back(chatservice::message(QStringLiteral("user"), worker->user_message));
         conversation_history.push_back(chatservice::message(QStringLiteral("assistant"), reply));
     } catch (const std::exception& e) {
@@ -346,6 +400,8 @@ void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply
 
 void ChatGPTWidget::on_error(const QString& text)
 {
+    // What arrived of the answer stays on show above the error; it is not stored.
+    _end_stream();
     _add_message(QStringLiteral("Error: %1").arg(text), false);
     _reset_ui_after_chat();
 }
@@ -369,6 +425,8 @@ void ChatGPTWidget::stop_request()
     // Forgetting the worker first drops anything it has already queued for this widget.
     chat_worker = nullptr;
     ChatCompletionWorker::release(running, kStopWaitMs);
+    // What arrived of the answer stays on show; it is not stored.
+    _end_stream();
     _reset_ui_after_chat();
     _show_temporary_message(QStringLiteral("⏹ Stopped"));
 }

@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 // The chat assistant: the user's messages and the service's answers as bubbles, the conversation kept in the
@@ -62,13 +63,19 @@ protected:
 private:
     void build_ui();
     void _add_welcome_message();
-    void _add_message(const QString& message, bool is_user);
+    ChatMessageWidget* _add_message(const QString& message, bool is_user);
+    void _scroll_to_bottom();
     void _clear_bubbles();
     void _load_conversation_history();
     void _reset_ui_after_chat();
     void _show_temporary_message(const QString& text);
     void on_finished(ChatGPTQueryWorker* worker, const QString& reply);
     void on_error(const QString& text);
+    void on_partial(const QString& piece);
+    // Shows the streamed text gathered so far in its bubble.
+    void _render_stream();
+    // Ends the streamed bubble: it keeps what arrived, the next answer gets a new one.
+    void _end_stream();
 
     Record conversation_history;
     QPointer<ChatGPTQueryWorker> chat_worker;
@@ -84,4 +91,8 @@ private:
     QPushButton* clear_btn = nullptr;
     QPushButton* export_btn = nullptr;
     QPointer<QLabel> last_message;
+    // The bubble of the answer streaming in, and its text so far.
+    QPointer<ChatMessageWidget> streaming_bubble;
+    QString streaming_text;
+    QTimer* stream_render_timer = nullptr;
 };
