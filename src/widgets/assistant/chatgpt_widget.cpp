@@ -4,6 +4,7 @@
 #include "platform/app_settings.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
+#include "widgets/assistant/assistant_settings_dialog.h"
 #include "widgets/assistant/chat_history.h"
 #include "widgets/assistant/chat_message_widget.h"
 #include "widgets/assistant/chat_service.h"
@@ -465,9 +466,18 @@ void ChatGPTWidget::mostrar_menu()
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
                 [this](int i) { seleccionar_color(i); });
     menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("⚙️ Assistant Settings…")), &QAction::triggered, this,
+            &ChatGPTWidget::open_settings);
+    menu.addSeparator();
     connect(menu.addAction(QStringLiteral("❌ Close Permanently")), &QAction::triggered, this,
             &ChatGPTWidget::cerrar_permanentemente);
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void ChatGPTWidget::open_settings()
+{
+    AssistantSettingsDialog dialog(this);
+    Dialogs::current().exec(dialog);
 }
 
 void ChatGPTWidget::seleccionar_color(int idx)

@@ -36,6 +36,8 @@ public:
     void clear_chat();
     void export_chat();
     void mostrar_menu() override;
+    // The assistants' settings dialog (base URL, model, API key), from the menu.
+    void open_settings();
     void seleccionar_color(int idx) override;
     void cerrar_permanentemente();
     // Stops a running request (its answer is dropped), then leaves the board.

@@ -2,6 +2,7 @@
 
 #include "platform/app_settings.h"
 #include "platform/dialogs.h"
+#include "widgets/assistant/assistant_settings_dialog.h"
 #include "widgets/assistant/chat_service.h"
 #include "widgets/assistant/chatgpt_worker.h"
 #include "widgets/assistant/question_row.h"
@@ -258,6 +259,10 @@ void InterviewWidget::generate_questions_with_chatgpt()
         return;
     }
     api_key = appsettings::openAiApiKey();
+    if (api_key.isEmpty()) {
+        show_offline_questions();
+        return;
+    }
     if (!chatservice::isUsableApiKey(api_key)) {
         show_message(QStringLiteral("❌ Invalid ChatGPT API key"));
         return;
@@ -308,6 +313,17 @@ void InterviewWidget::on_error(const QString& text)
     display_questions();
     show_message(QStringLiteral("Generated %1 fallback questions").arg(interview_questions.size()));
     reset_generation_ui();
+}
+
+void InterviewWidget::show_offline_questions()
+{
+    interview_questions = interview::fallback_questions(job_description);
+    display_questions();
+    progress_hide_timer->stop();
+    progress_label->setText(QStringLiteral("📴 Offline questions: no API key is set"));
+    progress_label->show();
+    show_message(QStringLiteral("📴 No API key set: %1 offline questions (set a key in ⚙️ Assistant Settings)")
+                     .arg(interview_questions.size()));
 }
 
 void InterviewWidget::reset_generation_ui()
@@ -417,8 +433,17 @@ void InterviewWidget::mostrar_menu()
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
                 [this](int i) { seleccionar_color(i); });
     menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("⚙️ Assistant Settings…")), &QAction::triggered, this,
+            &InterviewWidget::open_settings);
+    menu.addSeparator();
     connect(menu.addAction(QStringLiteral("❌ Close")), &QAction::triggered, this, &InterviewWidget::cerrar_animado);
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void InterviewWidget::open_settings()
+{
+    AssistantSettingsDialog dialog(this);
+    Dialogs::current().exec(dialog);
 }
 
 void InterviewWidget::seleccionar_color(int idx)

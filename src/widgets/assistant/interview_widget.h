@@ -41,6 +41,8 @@ public:
     // A transient message at the bottom of the widget, hidden after 3 s.
     void show_message(const QString& text);
     void mostrar_menu() override;
+    // The assistants' settings dialog (base URL, model, API key), from the menu.
+    void open_settings();
     void seleccionar_color(int idx) override;
 
     const QStringList& questions() const { return interview_questions; }
@@ -66,6 +68,8 @@ private:
     void on_finished(const QStringList& questions);
     void on_error(const QString& text);
     void reset_generation_ui();
+    // Without an API key: the built-in questions for the description, marked as offline.
+    void show_offline_questions();
     void save();
 
     QString job_description;

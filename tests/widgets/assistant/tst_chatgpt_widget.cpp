@@ -371,7 +371,8 @@ void TestChatGPTWidget::menuRecoloursAndCloses()
     };
     const int before = board_->saves;
     widget->mostrar_menu();
-    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|❌ Close Permanently"));
+    QCOMPARE(dialogs_->lastText(),
+             QStringLiteral("🎨 Change Color|-|⚙️ Assistant Settings…|-|❌ Close Permanently"));
     QCOMPARE(widget->colorIndex(), 4);
     QVERIFY(widget->background()->styleSheet().contains(QLatin1String("background-color: #ffffff")));
     QCOMPARE(widget->temporaryMessage(), QStringLiteral("✅ Color changed!"));

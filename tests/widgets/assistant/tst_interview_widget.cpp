@@ -64,6 +64,7 @@ private Q_SLOTS:
     void recordRoundTrip();
     void generationRefused_data();
     void generationRefused();
+    void withoutAKeyTheOfflineQuestionsShow();
     void generationReplacesQuestionsNotNotes();
     void failedGenerationFallsBack();
     void notesAreStoredByPosition();
@@ -147,8 +148,6 @@ void TestInterviewWidget::generationRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("description of spaces") << QStringLiteral("  \n ") << QByteArray("sk-test-key")
                                            << QStringLiteral("❌ Please enter a job description first.");
-    QTest::newRow("no key") << QStringLiteral("Go developer") << QByteArray()
-                            << QStringLiteral("❌ Invalid ChatGPT API key");
     QTest::newRow("key without the prefix")
         << QStringLiteral("Go developer") << QByteArray("key") << QStringLiteral("❌ Invalid ChatGPT API key");
 }
@@ -166,6 +165,28 @@ void TestInterviewWidget::generationRefused()
     QVERIFY(!widget->worker());
     QVERIFY(widget->generateButton()->isEnabled());
     QVERIFY(server_->requests.isEmpty());
+}
+
+void TestInterviewWidget::withoutAKeyTheOfflineQuestionsShow()
+{
+    qputenv("OPENAI_API_KEY", "");
+    auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(2)));
+    widget->descriptionEditor()->setPlainText(QStringLiteral("Senior Python developer"));
+    const int saves = board_->saves;
+    QTest::mouseClick(widget->generateButton(), Qt::LeftButton);
+    QVERIFY(!widget->worker());
+    QVERIFY(server_->requests.isEmpty());
+    QCOMPARE(widget->questions(), interview::fallback_questions(QStringLiteral("Senior Python developer")));
+    QCOMPARE(widget->rows().size(), 11);
+    QCOMPARE(widget->progressLabel()->text(), QStringLiteral("📴 Offline questions: no API key is set"));
+    QVERIFY(widget->progressLabel()->isVisibleTo(widget));
+    QCOMPARE(widget->visibleMessages(),
+             QStringList{
+                 QStringLiteral("📴 No API key set: 11 offline questions (set a key in ⚙️ Assistant Settings)")});
+    QVERIFY(widget->generateButton()->isEnabled());
+    // Notes stay by position, as after any generation, and the list is saved.
+    QCOMPARE(widget->rows().at(1)->notesEditor()->toPlainText(), QStringLiteral("note 2"));
+    QVERIFY(board_->saves > saves);
 }
 
 void TestInterviewWidget::generationReplacesQuestionsNotNotes()
@@ -296,7 +317,7 @@ void TestInterviewWidget::menuRecoloursAndCloses()
         return nullptr;
     };
     widget->mostrar_menu();
-    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|❌ Close"));
+    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|⚙️ Assistant Settings…|-|❌ Close"));
     QCOMPARE(widget->colorIndex(), 2);
     QCOMPARE(widget->visibleMessages(), QStringList{QStringLiteral("✅ Color changed!")});
     QCOMPARE(widget->to_dict()["color"].get<int>(), 2);
