@@ -11,6 +11,8 @@ packages=(
   qt6-image-formats-plugins libqt6svg6
   # CSV reading for the contact import
   libcsv-dev
+  # the desktop's secret store (Secret Service, KWallet) for the assistants' API key
+  qtkeychain-qt6-dev
   # certificate authorities for the HTTPS requests of the AI assistants
   ca-certificates
   # fonts the widgets use (text and emoji)

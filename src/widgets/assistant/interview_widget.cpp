@@ -2,6 +2,7 @@
 
 #include "platform/app_settings.h"
 #include "platform/dialogs.h"
+#include "widgets/assistant/assistant_settings_dialog.h"
 #include "widgets/assistant/chat_service.h"
 #include "widgets/assistant/chatgpt_worker.h"
 #include "widgets/assistant/question_row.h"
@@ -149,7 +150,18 @@ void InterviewWidget::build_ui()
         "font-weight: bold; font-size: 11px; } QPushButton:hover:enabled { background: #5b4bc4; } "
         "QPushButton:disabled { background: #bdc3c7; color: #7f8c8d; }"));
     connect(generate_btn, &QPushButton::clicked, this, &InterviewWidget::generate_questions_with_chatgpt);
-    column->addWidget(generate_btn);
+    stop_btn = new QPushButton(QStringLiteral("⏹ Stop"), fondo);
+    stop_btn->setObjectName(QStringLiteral("stopButton"));
+    stop_btn->setToolTip(QStringLiteral("Stop generating questions"));
+    stop_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: #c0392b; border: 1px solid #e6b0aa; border-radius: 6px; "
+        "padding: 8px; font-weight: bold; font-size: 11px; } QPushButton:hover { background: #fdedec; }"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, &InterviewWidget::stop_generation);
+    auto* generateRow = new QHBoxLayout;
+    generateRow->addWidget(generate_btn, 1);
+    generateRow->addWidget(stop_btn);
+    column->addLayout(generateRow);
 
     progress_bar = new QProgressBar(fondo);
     progress_bar->setMaximumHeight(6);
@@ -251,6 +263,10 @@ void InterviewWidget::generate_questions_with_chatgpt()
         return;
     }
     api_key = appsettings::openAiApiKey();
+    if (api_key.isEmpty()) {
+        show_offline_questions();
+        return;
+    }
     if (!chatservice::isUsableApiKey(api_key)) {
         show_message(QStringLiteral("❌ Invalid ChatGPT API key"));
         return;
@@ -262,6 +278,7 @@ void InterviewWidget::generate_questions_with_chatgpt()
     progress_hide_timer->stop();
     progress_label->setText(QStringLiteral("Starting question generation..."));
     progress_label->show();
+    stop_btn->show();
 
     // The previous worker has reported already; it goes now that a new request replaces it.
     ChatCompletionWorker::release(chatgpt_worker, kStopWaitMs);
@@ -302,12 +319,37 @@ void InterviewWidget::on_error(const QString& text)
     reset_generation_ui();
 }
 
+void InterviewWidget::show_offline_questions()
+{
+    interview_questions = interview::fallback_questions(job_description);
+    display_questions();
+    progress_hide_timer->stop();
+    progress_label->setText(QStringLiteral("📴 Offline questions: no API key is set"));
+    progress_label->show();
+    show_message(QStringLiteral("📴 No API key set: %1 offline questions (set a key in ⚙️ Assistant Settings)")
+                     .arg(interview_questions.size()));
+}
+
 void InterviewWidget::reset_generation_ui()
 {
     generate_btn->setEnabled(true);
     generate_btn->setText(kGenerateText);
     progress_bar->hide();
+    stop_btn->hide();
     progress_hide_timer->start();
+}
+
+void InterviewWidget::stop_generation()
+{
+    ChatGPTWorker* running = chatgpt_worker;
+    if (!running || generate_btn->isEnabled())
+        return;
+    // Forgetting the worker first drops anything it has already queued for this widget.
+    chatgpt_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+    progress_label->setText(QStringLiteral("⏹ Generation stopped"));
+    show_message(QStringLiteral("⏹ Generation stopped; the questions are unchanged"));
+    reset_generation_ui();
 }
 
 void InterviewWidget::display_questions()
@@ -402,8 +444,17 @@ void InterviewWidget::mostrar_menu()
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
                 [this](int i) { seleccionar_color(i); });
     menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("⚙️ Assistant Settings…")), &QAction::triggered, this,
+            &InterviewWidget::open_settings);
+    menu.addSeparator();
     connect(menu.addAction(QStringLiteral("❌ Close")), &QAction::triggered, this, &InterviewWidget::cerrar_animado);
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void InterviewWidget::open_settings()
+{
+    AssistantSettingsDialog dialog(this);
+    Dialogs::current().exec(dialog);
 }
 
 void InterviewWidget::seleccionar_color(int idx)
