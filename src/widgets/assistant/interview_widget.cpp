@@ -299,9 +299,17 @@ void InterviewWidget::generate_questions_with_chatgpt()
     worker->start();
 }
 
+void InterviewWidget::replace_questions(const QStringList& questions)
+{
+    // New questions replace the old ones whole: the board keeps a copy of itself first, and Ctrl+Z brings them back.
+    if ((!interview_questions.isEmpty() || !candidate_notes.isEmpty()) && board())
+        board()->before_destructive_action(QStringLiteral("questions-replaced"), QStringLiteral("Questions replaced"));
+    interview_questions = questions;
+}
+
 void InterviewWidget::on_finished(const QStringList& questions)
 {
-    interview_questions = questions;
+    replace_questions(questions);
     display_questions();
     progress_label->setText(QStringLiteral("✅ Generated %1 questions").arg(questions.size()));
     show_message(QStringLiteral("ChatAI has generated %1 relevant questions").arg(questions.size()));
@@ -313,7 +321,7 @@ void InterviewWidget::on_error(const QString& text)
     progress_label->setText(QStringLiteral("❌ Error in generation"));
     show_message(QStringLiteral("Error: %1").arg(text));
     progress_label->setText(QStringLiteral("Generating fallback questions..."));
-    interview_questions = interview::fallback_questions(job_description);
+    replace_questions(interview::fallback_questions(job_description));
     display_questions();
     show_message(QStringLiteral("Generated %1 fallback questions").arg(interview_questions.size()));
     reset_generation_ui();
@@ -321,7 +329,7 @@ void InterviewWidget::on_error(const QString& text)
 
 void InterviewWidget::show_offline_questions()
 {
-    interview_questions = interview::fallback_questions(job_description);
+    replace_questions(interview::fallback_questions(job_description));
     display_questions();
     progress_hide_timer->stop();
     progress_label->setText(QStringLiteral("📴 Offline questions: no API key is set"));

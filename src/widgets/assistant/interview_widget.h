@@ -76,6 +76,7 @@ private:
     void save();
     // The rows of the questions and notes, rebuilt without saving (the constructor must not save).
     void show_questions();
+    void replace_questions(const QStringList& questions);
 
     QString job_description;
     QStringList interview_questions;
