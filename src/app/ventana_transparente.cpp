@@ -1,9 +1,9 @@
 #include "app/ventana_transparente.h"
 
 #include "app/board_storage.h"
-#include "app/placement.h"
 #include "app/widget_catalogue.h"
-#include "app/work_area.h"
+#include "layout/placement.h"
+#include "layout/work_area.h"
 #include "platform/console.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"

@@ -1,9 +1,9 @@
-#include "../../app/board_fixture.h"
+#include "../app/board_fixture.h"
 #include "fake_board.h"
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
-#include "platform/macos/notilla_app_delegate.h"
+#include "shell/notilla_app_delegate.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
 

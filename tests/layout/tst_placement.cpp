@@ -1,4 +1,4 @@
-#include "app/placement.h"
+#include "layout/placement.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "platform/macos/menu_bar_overlay.h"
+#include "shell/menu_bar_overlay.h"
 
 #include <QChildEvent>
 #include <QMenuBar>

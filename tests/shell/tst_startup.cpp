@@ -1,11 +1,11 @@
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
-#include "app/startup.h"
 #include "persistence/app_paths.h"
 #include "persistence/board_lock.h"
 #include "platform/dock_icon_helper.h"
 #include "platform/unix_signal_watcher.h"
+#include "shell/startup.h"
 
 #include <QDir>
 #include <QFile>

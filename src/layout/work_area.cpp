@@ -1,4 +1,4 @@
-#include "app/work_area.h"
+#include "layout/work_area.h"
 
 #include <QStringList>
 

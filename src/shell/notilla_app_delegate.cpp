@@ -1,10 +1,10 @@
-#include "platform/macos/notilla_app_delegate.h"
+#include "shell/notilla_app_delegate.h"
 
 #include "persistence/app_paths.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
-#include "platform/macos/about_box.h"
-#include "platform/macos/menu_bar_overlay.h"
+#include "shell/about_box.h"
+#include "shell/menu_bar_overlay.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/board_item.h"

@@ -1,4 +1,4 @@
-#include "platform/macos/about_box.h"
+#include "shell/about_box.h"
 
 #include "platform/console.h"
 #include "platform/dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "shell/startup.h"
 
 #include "app/ventana_transparente.h"
 #include "persistence/app_paths.h"
@@ -6,8 +6,8 @@
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
-#include "platform/macos/notilla_app_delegate.h"
 #include "platform/unix_signal_watcher.h"
+#include "shell/notilla_app_delegate.h"
 
 #include <QApplication>
 #include <QDir>

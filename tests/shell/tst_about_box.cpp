@@ -1,7 +1,7 @@
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
-#include "platform/macos/about_box.h"
+#include "shell/about_box.h"
 
 #include <QFile>
 #include <QImage>
