@@ -2,7 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    // The exit status is 0 whatever the event loop reported.
-    velmora_main(argc, argv);
-    return 0;
+    return velmora_main(argc, argv);
 }
