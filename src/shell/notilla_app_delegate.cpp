@@ -175,6 +175,7 @@ void NotillaAppDelegate::setupNativeMenus()
     if (board)
         yieldBoardShortcuts(board);
     logLine(QStringLiteral("✅ Menus ready"));
+    Q_EMIT menusReady();
 }
 
 void NotillaAppDelegate::yieldBoardShortcuts(BoardInterface* board)

@@ -60,6 +60,10 @@ public:
     void toggleTransparent();
     void minimizeWindow();
 
+Q_SIGNALS:
+    // The menus have just been built.
+    void menusReady();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

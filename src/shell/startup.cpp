@@ -8,7 +8,9 @@
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
 #include "platform/unix_signal_watcher.h"
+#include "shell/board_tray.h"
 #include "shell/command_line.h"
+#include "shell/desktop_integration.h"
 #include "shell/instance_client.h"
 #include "shell/instance_request.h"
 #include "shell/instance_server.h"
@@ -262,12 +264,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
                 addNote(*board, text);
         });
         QObject::connect(&server, &InstanceServer::raiseRequested, &app, [&board] {
-            if (board) {
-                if (board->isMinimized() || !board->isVisible())
-                    board->showMaximized();
-                board->raise();
-                board->activateWindow();
-            }
+            BoardTray::showBoard(board.get());
             logLine(QStringLiteral("👋 A second start on this board: brought it to the front"));
         });
 
@@ -289,6 +286,11 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
         signals.deliverToEventLoop();
 
+        QStringList autostartCommand{QCoreApplication::applicationFilePath()};
+        if (!commandLine.boardDir.isEmpty())
+            autostartCommand << QStringLiteral("--board") << paths.dataDir();
+        DesktopIntegration desktop(*delegate, board.get(), Autostart(Autostart::configHomeFromEnvironment()),
+                                   autostartCommand);
 
         // Not before: a modal box shown earlier would run the menus' build inside its own loop. The board and its
         // widgets are painted first; the bar follows.
