@@ -1,8 +1,8 @@
 // Start-up of the program, ending the process once the board's first paint pass is done. It runs the program's
 // own start-up (menus, lock, board), so it keeps its files in its own folder as the program does: bench/startup.sh
 // copies it into a folder holding a board file with three notes.
-#include "app/startup.h"
 #include "first_paint.h"
+#include "shell/startup.h"
 
 #include <QEvent>
 #include <QWidget>

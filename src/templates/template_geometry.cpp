@@ -1,6 +1,6 @@
 #include "templates/template_geometry.h"
 
-#include "app/placement.h"
+#include "layout/placement.h"
 
 #include <algorithm>
 #include <cmath>
