@@ -142,7 +142,7 @@ void TestDesktopIntegration::windowMenuOffersStartWithTheDesktop()
     Fixture f;
     f.delegate.applicationDidFinishLaunching();
     QCOMPARE(titlesOf(f.windowMenu()->actions()),
-             QStringList({"Transparent", "-", "Minimize", "-", "Start with the desktop"}));
+             QStringList({"Transparent", "-", "Restore board…", "-", "Minimize", "-", "Start with the desktop"}));
     QAction* check = f.desktop->autostartAction();
     QVERIFY(check->isCheckable());
     QVERIFY(!check->isChecked());
