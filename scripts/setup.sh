@@ -11,6 +11,8 @@ packages=(
   qt6-image-formats-plugins libqt6svg6
   # CSV reading for the contact import
   libcsv-dev
+  # an independent vCard parser the contact exchange tests check our files against
+  python3-vobject
   # certificate authorities for the HTTPS requests of the AI assistants
   ca-certificates
   # fonts the widgets use (text and emoji)

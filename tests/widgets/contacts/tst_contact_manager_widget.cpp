@@ -463,9 +463,8 @@ void TestContactManagerWidget::importFailures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not UTF-8 after good rows")
-        << QByteArray("Name\nAna\nJos\xE9\n")
-        << QStringLiteral("Could not import contacts: row 3 is not valid UTF-8 text");
+    QTest::newRow("a folder") << QByteArray("folder")
+                              << QStringLiteral("Could not import contacts: file to open is a directory");
     QTest::newRow("missing file") << QByteArray()
                                   << QStringLiteral("Could not import contacts: No such file or directory");
 }
@@ -476,7 +475,9 @@ void TestContactManagerWidget::importFailures()
     QFETCH(QString, text);
     ContactManagerWidget* widget = make();
     const QString csv = path(QStringLiteral("bad.csv"));
-    if (!bytes.isEmpty()) {
+    if (bytes == "folder") {
+        QVERIFY(QDir().mkpath(csv));
+    } else if (!bytes.isEmpty()) {
         QFile file(csv);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -512,9 +513,10 @@ void TestContactManagerWidget::exportsAndBackup()
     QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Contacts exported to %1").arg(vcf));
     QFile vcard(vcf);
     QVERIFY(vcard.open(QIODevice::ReadOnly));
-    QCOMPARE(vcard.readAll(), QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nEND:VCARD\n\n"
-                                         "BEGIN:VCARD\nVERSION:3.0\nFN:Bo\nTEL:555\nORG:ACME\nTITLE:CEO\n"
-                                         "END:VCARD\n\n"));
+    QCOMPARE(vcard.readAll(),
+             QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nN:;Ana;;;\r\nEMAIL:a@x\r\nCATEGORIES:work,vip\r\n"
+                        "END:VCARD\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nN:;Bo;;;\r\nTEL:555\r\nORG:ACME\r\n"
+                        "TITLE:CEO\r\nEND:VCARD\r\n\r\n"));
 
     dialogs_->onMenu = [](QMenu& menu) {
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Export as CSV")});
