@@ -1,0 +1,50 @@
+#include "widgets/contacts/contact_list_model.h"
+
+void ContactListModel::setContacts(const ContactList& contacts)
+{
+    beginResetModel();
+    contents_.clear();
+    contents_.reserve(contacts.size());
+    for (const Record& c : contacts)
+        contents_.append(ContactRowContent::from(c));
+    rows_.clear();
+    endResetModel();
+}
+
+void ContactListModel::setRows(QList<int> contactIndices)
+{
+    beginResetModel();
+    rows_.clear();
+    rows_.reserve(contactIndices.size());
+    for (const int i : contactIndices) {
+        if (i >= 0 && i < contents_.size())
+            rows_.append(i);
+    }
+    endResetModel();
+}
+
+int ContactListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant ContactListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return content(index.row()).name;
+    case Qt::AccessibleTextRole:
+        return content(index.row()).texts().join(QLatin1Char('\n'));
+    case ContactIndexRole:
+        return rows_.at(index.row());
+    default:
+        return QVariant();
+    }
+}
+
+int ContactListModel::contactIndex(int row) const
+{
+    return row >= 0 && row < rows_.size() ? rows_.at(row) : -1;
+}
