@@ -9,6 +9,7 @@ void ContactListModel::setContacts(const ContactList& contacts)
         contents_.append(ContactRowContent::from(c));
     rows_.clear();
     endResetModel();
+    Q_EMIT contentsReplaced();
 }
 
 void ContactListModel::setRows(QList<int> contactIndices)

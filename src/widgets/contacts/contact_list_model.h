@@ -30,8 +30,14 @@ public:
     // The index into the contact list of a row, or -1.
     int contactIndex(int row) const;
     const QList<int>& rows() const { return rows_; }
+    // How many contacts the rows are taken from.
+    qsizetype contactCount() const { return contents_.size(); }
     // The texts of a row; `row` must be valid.
     const ContactRowContent& content(int row) const { return contents_.at(rows_.at(row)); }
+
+Q_SIGNALS:
+    // The row texts were taken anew (setContacts): what was measured from them no longer holds.
+    void contentsReplaced();
 
 private:
     QList<ContactRowContent> contents_;

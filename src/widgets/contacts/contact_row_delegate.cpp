@@ -10,6 +10,13 @@ ContactRowDelegate::ContactRowDelegate(const ContactListModel* model, QObject* p
     : QStyledItemDelegate(parent)
     , model_(model)
 {
+    connect(model_, &ContactListModel::contentsReplaced, this, &ContactRowDelegate::forgetHeights);
+}
+
+void ContactRowDelegate::forgetHeights()
+{
+    heights_.clear();
+    heightsWidth_ = -1;
 }
 
 int ContactRowDelegate::rowWidth(const QStyleOptionViewItem& option)
@@ -24,7 +31,14 @@ QSize ContactRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     if (!index.isValid() || index.model() != model_ || index.row() >= model_->rowCount())
         return QSize();
     const int width = rowWidth(option);
-    return QSize(width, painter_.height(model_->content(index.row()), width));
+    if (width != heightsWidth_ || heights_.size() != model_->contactCount()) {
+        heights_.fill(-1, model_->contactCount());
+        heightsWidth_ = width;
+    }
+    int& height = heights_[model_->contactIndex(index.row())];
+    if (height < 0)
+        height = painter_.height(model_->content(index.row()), width);
+    return QSize(width, height);
 }
 
 void ContactRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

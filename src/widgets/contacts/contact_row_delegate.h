@@ -7,7 +7,8 @@
 class ContactListModel;
 
 // Paints the contact list's rows (ContactRowPainter) over the item background of the list's style sheet
-// (selected, hovered), each row as wide as the list's viewport and as high as its content.
+// (selected, hovered), each row as wide as the list's viewport and as high as its content. Row heights are kept
+// per contact for the current width, so laying out thousands of rows after a keystroke costs a lookup each.
 class ContactRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,6 +22,11 @@ public:
     static int rowWidth(const QStyleOptionViewItem& option);
 
 private:
+    void forgetHeights();
+
     const ContactListModel* model_;
     ContactRowPainter painter_;
+    // By index into the contact list; -1 not yet measured at heightsWidth_.
+    mutable QList<int> heights_;
+    mutable int heightsWidth_ = -1;
 };

@@ -91,7 +91,18 @@ qreal ContactRowPainter::naturalWidth(Part part, const QString& text) const
     const auto it = cache.constFind(text);
     if (it != cache.cend())
         return *it;
-    const qreal width = QFontMetricsF(style(part).font).horizontalAdvance(text);
+    // Measuring an emoji loads its picture from the colour font, every time: the line's emoji prefix is measured
+    // once and the rest of the line on its own.
+    const QFontMetricsF metrics(style(part).font);
+    qreal width = -1;
+    for (const QString& prefix : {QStringLiteral("📧 "), QStringLiteral("📞 ")}) {
+        if (text.size() > prefix.size() && text.startsWith(prefix)) {
+            width = naturalWidth(part, prefix) + metrics.horizontalAdvance(text.mid(prefix.size()));
+            break;
+        }
+    }
+    if (width < 0)
+        width = metrics.horizontalAdvance(text);
     cache.insert(text, width);
     return width;
 }
