@@ -3,15 +3,6 @@
 #include "widgets/contacts/contact.h"
 
 namespace {
-bool containsValue(const QList<ContactDraft::Value>& values, const QString& value, Qt::CaseSensitivity cs)
-{
-    for (const ContactDraft::Value& v : values) {
-        if (v.value.compare(value, cs) == 0)
-            return true;
-    }
-    return false;
-}
-
 QString extraLine(const QString& kind, const ContactDraft::Value& value)
 {
     const QString label = value.label.trimmed();
@@ -23,22 +14,28 @@ QString extraLine(const QString& kind, const ContactDraft::Value& value)
 void ContactDraft::addEmail(const QString& value, const QString& label)
 {
     const QString v = value.trimmed();
-    if (!v.isEmpty() && !containsValue(emails, v, Qt::CaseInsensitive))
+    if (!v.isEmpty() && !seenEmails_.contains(v.toCaseFolded())) {
+        seenEmails_.insert(v.toCaseFolded());
         emails.append({v, label});
+    }
 }
 
 void ContactDraft::addPhone(const QString& value, const QString& label)
 {
     const QString v = value.trimmed();
-    if (!v.isEmpty() && !containsValue(phones, v, Qt::CaseSensitive))
+    if (!v.isEmpty() && !seenPhones_.contains(v)) {
+        seenPhones_.insert(v);
         phones.append({v, label});
+    }
 }
 
 void ContactDraft::addTag(const QString& tag)
 {
     const QString t = tag.trimmed();
-    if (!t.isEmpty() && !tags.contains(t))
+    if (!t.isEmpty() && !seenTags_.contains(t)) {
+        seenTags_.insert(t);
         tags << t;
+    }
 }
 
 QString ContactDraft::notesWithExtras() const

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -38,4 +39,10 @@ public:
 
     // The notes with a line for every e-mail and phone after the first ("E-mail (Work): b@x.test").
     QString notesWithExtras() const;
+
+private:
+    // What is already there, for files that repeat a value many times.
+    QSet<QString> seenEmails_;
+    QSet<QString> seenPhones_;
+    QSet<QString> seenTags_;
 };

@@ -6,6 +6,8 @@
 #include "widgets/contacts/import_text.h"
 #include "widgets/contacts/vcard_reader.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace contactimport {
@@ -111,20 +113,33 @@ QString typeLabel(const vcardreader::Property& property, const QString& groupLab
     return words.join(QLatin1Char(' '));
 }
 
-// Apple writes a custom label as "item1.X-ABLabel" beside "item1.EMAIL", built-in ones as "_$!<Mobile>!$_".
-QString groupLabel(const vcardreader::Card& card, const QString& group)
+// Line breaks as this program writes them, whichever the file used.
+QString cleanText(QString text)
 {
-    if (group.isEmpty())
-        return QString();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.trimmed();
+}
+
+QString textOf(const vcardreader::Property& property)
+{
+    return cleanText(vcardreader::unescape(property.value));
+}
+
+// Apple writes a custom label as "item1.X-ABLabel" beside "item1.EMAIL", built-in ones as "_$!<Mobile>!$_".
+QHash<QString, QString> groupLabels(const vcardreader::Card& card)
+{
+    QHash<QString, QString> labels;
     for (const vcardreader::Property& p : card.properties) {
-        if (p.name == QLatin1String("X-ABLABEL") && p.group.compare(group, Qt::CaseInsensitive) == 0) {
-            QString label = vcardreader::unescape(p.value).trimmed();
-            if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
-                label = label.mid(4, label.size() - 8);
-            return label;
-        }
+        const QString group = p.group.toCaseFolded();
+        if (p.name != QLatin1String("X-ABLABEL") || group.isEmpty() || labels.contains(group))
+            continue;
+        QString label = textOf(p);
+        if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
+            label = label.mid(4, label.size() - 8);
+        labels.insert(group, label);
     }
-    return QString();
+    return labels;
 }
 
 QList<const vcardreader::Property*> byPreference(QList<const vcardreader::Property*> properties)
@@ -139,7 +154,7 @@ QList<const vcardreader::Property*> byPreference(QList<const vcardreader::Proper
 QString textValue(const vcardreader::Card& card, const char* name)
 {
     const vcardreader::Property* p = card.first(QLatin1String(name));
-    return p ? vcardreader::unescape(p->value).trimmed() : QString();
+    return p ? textOf(*p) : QString();
 }
 
 QString listText(const QString& value)
@@ -166,13 +181,13 @@ ContactDraft vcardDraft(const vcardreader::Card& card)
     QStringList org;
     if (const vcardreader::Property* p = card.first(QStringLiteral("ORG"))) {
         for (const QString& unit : vcardreader::components(p->value, QLatin1Char(';'))) {
-            if (!unit.trimmed().isEmpty())
-                org << unit.trimmed();
+            if (!cleanText(unit).isEmpty())
+                org << cleanText(unit);
         }
     }
     draft.company = org.join(QStringLiteral(", "));
     if (draft.name.isEmpty())
-        draft.name = draft.company;
+        draft.name = draft.company.simplified();
     draft.title = textValue(card, "TITLE");
     if (draft.title.isEmpty())
         draft.title = textValue(card, "ROLE");
@@ -180,21 +195,27 @@ ContactDraft vcardDraft(const vcardreader::Card& card)
     draft.carriesNotes = !notes.isEmpty();
     QStringList noteTexts;
     for (const vcardreader::Property* p : notes) {
-        const QString text = vcardreader::unescape(p->value).trimmed();
+        const QString text = textOf(*p);
         if (!text.isEmpty())
             noteTexts << text;
     }
     draft.notes = noteTexts.join(QLatin1Char('\n'));
+    const QHash<QString, QString> labels = groupLabels(card);
+    const auto label = [&](const vcardreader::Property& p) {
+        return typeLabel(p, labels.value(p.group.toCaseFolded()));
+    };
     for (const vcardreader::Property* p : byPreference(card.all(QStringLiteral("EMAIL"))))
-        draft.addEmail(vcardreader::unescape(p->value), typeLabel(*p, groupLabel(card, p->group)));
+        draft.addEmail(textOf(*p), label(*p));
     for (const vcardreader::Property* p : byPreference(card.all(QStringLiteral("TEL")))) {
-        QString number = vcardreader::unescape(p->value).trimmed();
-        if (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
-            number = number.mid(4);
-        draft.addPhone(number, typeLabel(*p, groupLabel(card, p->group)));
+        // 4.0 writes numbers as tel: URIs.
+        QString number = textOf(*p);
+        while (number.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+            number = number.mid(4).trimmed();
+        draft.addPhone(number, label(*p));
     }
     for (const vcardreader::Property* p : card.all(QStringLiteral("CATEGORIES"))) {
-        for (const QString& tag : vcardreader::components(p->value, QLatin1Char(','))) {
+        for (const QString& part : vcardreader::components(p->value, QLatin1Char(','))) {
+            const QString tag = cleanText(part);
             // Google files every contact under its system groups; they are no tags of the user's.
             if (tag.trimmed().compare(QLatin1String("myContacts"), Qt::CaseInsensitive) != 0 &&
                 tag.trimmed().compare(QLatin1String("starred"), Qt::CaseInsensitive) != 0)

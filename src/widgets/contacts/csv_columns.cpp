@@ -121,12 +121,12 @@ Mapping map(const QStringList& header)
     for (int a = 0; a < list.size(); ++a) {
         const Alias& alias = list.at(a);
         const QString pattern = QString::fromLatin1(alias.pattern);
+        const QRegularExpression expression(isPattern(alias.pattern) ? pattern : QString());
         for (qsizetype c = 0; c < names.size(); ++c) {
             if (used.at(c))
                 continue;
             int number = 0;
             if (isPattern(alias.pattern)) {
-                const QRegularExpression expression(pattern);
                 const QRegularExpressionMatch match = expression.match(names.at(c));
                 if (!match.hasMatch())
                     continue;

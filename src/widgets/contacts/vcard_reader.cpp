@@ -44,11 +44,33 @@ qsizetype valueColon(const QByteArray& line)
     return -1;
 }
 
-bool isQuotedPrintable(const QByteArray& line)
-{
-    const qsizetype colon = valueColon(line);
-    return colon > 0 && line.left(colon).toUpper().contains("QUOTED-PRINTABLE");
-}
+// Finds a logical line's value colon as the line grows, scanning each byte once, and says whether the line's
+// parameters make its value quoted-printable.
+class HeadScanner {
+public:
+    bool isQuotedPrintable(const QByteArray& line)
+    {
+        if (colon_ < 0) {
+            for (; pos_ < line.size(); ++pos_) {
+                const char c = line.at(pos_);
+                if (c == '"') {
+                    quoted_ = !quoted_;
+                } else if (c == ':' && !quoted_) {
+                    colon_ = pos_;
+                    quotedPrintable_ = colon_ > 0 && line.left(colon_).toUpper().contains("QUOTED-PRINTABLE");
+                    break;
+                }
+            }
+        }
+        return colon_ >= 0 && quotedPrintable_;
+    }
+
+private:
+    qsizetype pos_ = 0;
+    qsizetype colon_ = -1;
+    bool quoted_ = false;
+    bool quotedPrintable_ = false;
+};
 
 bool isEndLine(const QByteArray& line)
 {
@@ -66,10 +88,11 @@ QList<QByteArray> logicalLines(const QByteArray& text)
         QByteArray line = physical.at(i++);
         if (line.trimmed().isEmpty())
             continue;
+        HeadScanner head;
         while (i < physical.size()) {
             const QByteArray& next = physical.at(i);
             // A soft break comes first: the line after it is the value's own text, a leading space included.
-            if (line.endsWith('=') && !isEndLine(next) && isQuotedPrintable(line)) {
+            if (line.endsWith('=') && !isEndLine(next) && head.isQuotedPrintable(line)) {
                 line.chop(1);
                 line += next;
             } else if (!next.isEmpty() && isFoldSpace(next.at(0))) {

@@ -315,7 +315,7 @@ void TestVcardImport::exportsOfOtherPrograms_data()
                                                 "Chinwe Ada Okafor|chinwe@example.ng||||"};
     QTest::newRow("Android (2.1, quoted-printable)")
         << "android_21.vcf"
-        << QStringList{"José Ñúñez|jose@example.es|+34600000001||||Primera línea\r\nSegunda línea, bastante larga para "
+        << QStringList{"José Ñúñez|jose@example.es|+34600000001||||Primera línea\nSegunda línea, bastante larga para "
                        "que el teléfono la corte\nPhone (Home): +34910000002",
                        "Jürgen Müller||+49 30 123456|||"};
     QTest::newRow("older phone (2.1, Latin-1, AGENT, cut off)")
