@@ -119,13 +119,15 @@ double millisecondsSince(Clock::time_point start)
 }
 
 // One keystroke: the search text changes, pending work runs (the list lays its rows out) and the list paints.
-// Range 0: contacts; range 1: 0 for searches that keep every contact listed (the most rows to lay out), 1 for
-// typing a name that narrows the list to a few rows. Each iteration times the keystroke, then the floor on the
+// Range 0: contacts; range 1: 0 for searches that switch between every contact and a tenth of them (the most
+// rows to lay out), 1 for typing a name that narrows the list to a few rows. Each iteration times the keystroke, then the floor on the
 // same text; the floor's mean and the ratio of the two are counters.
 void BM_SearchKeystroke(benchmark::State& state)
 {
     const int count = int(state.range(0));
-    const QStringList broad = {QStringLiteral("person"), QStringLiteral("person "), QStringLiteral("perso")};
+    // Every step changes the rows: all of them and a tenth of them in turn.
+    const QStringList broad = {QString(), QStringLiteral("person 1"), QStringLiteral("person"),
+                               QStringLiteral("person 9")};
     const QStringList narrow = {QStringLiteral("person 42"), QStringLiteral("person 421"), QStringLiteral("person 4")};
     const QStringList& searches = state.range(1) == 0 ? broad : narrow;
     ShownManager manager(count);
@@ -153,7 +155,7 @@ void BM_SearchKeystroke(benchmark::State& state)
     if (list->model()->rowCount() != matched)
         state.SkipWithError("the list and the floor disagree on the rows");
     const double floorMean = floorTotal / double(state.iterations());
-    state.counters["rows"] = double(matched);
+    state.counters["last_rows"] = double(matched);
     state.counters["floor_ms"] = floorMean;
     state.counters["ratio"] = keystrokeTotal / floorTotal;
 }

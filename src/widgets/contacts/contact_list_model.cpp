@@ -14,13 +14,13 @@ void ContactListModel::setContacts(const ContactList& contacts)
 
 void ContactListModel::setRows(QList<int> contactIndices)
 {
+    contactIndices.removeIf([this](int i) { return i < 0 || i >= contents_.size(); });
+    // Typing on in a search that still shows the same rows changes nothing: the view keeps its layout, its
+    // scroll position and its current row.
+    if (contactIndices == rows_)
+        return;
     beginResetModel();
-    rows_.clear();
-    rows_.reserve(contactIndices.size());
-    for (const int i : contactIndices) {
-        if (i >= 0 && i < contents_.size())
-            rows_.append(i);
-    }
+    rows_ = std::move(contactIndices);
     endResetModel();
 }
 

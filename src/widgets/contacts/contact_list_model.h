@@ -20,7 +20,8 @@ public:
 
     // Takes the row texts of every contact; the rows shown are set by setRows.
     void setContacts(const ContactList& contacts);
-    // The contacts to show, by index into the contact list.
+    // The contacts to show, by index into the contact list (indices outside it are dropped). The same rows as
+    // before change nothing.
     void setRows(QList<int> contactIndices);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -21,6 +21,14 @@ constexpr int kPillMargin = 1;
 constexpr int kPillSpacing = 3;
 constexpr qreal kPillRadius = 8;
 const QColor kPillBackground(52, 152, 219, 51);
+const QString kStar = QStringLiteral("⭐");
+
+// The emoji that start the e-mail and phone lines, with the space after them.
+const QStringList& linePrefixes()
+{
+    static const QStringList prefixes = {QStringLiteral("📧 "), QStringLiteral("📞 ")};
+    return prefixes;
+}
 
 QFont pixelFont(const QFont& base, int pixels, bool bold)
 {
@@ -78,6 +86,26 @@ void ContactRowPainter::setBaseFont(const QFont& base)
         s.lineHeight = std::max(wrap(sample, 10000), QFontMetricsF(s.font).height());
         widths_[i].clear();
     }
+    emojis_.clear();
+}
+
+const QPixmap& ContactRowPainter::emoji(Part part, const QString& text, qreal pixelRatio) const
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(static_cast<int>(part)).arg(pixelRatio).arg(text);
+    const auto it = emojis_.constFind(key);
+    if (it != emojis_.cend())
+        return *it;
+    const Style& s = style(part);
+    const QSize size(int(std::ceil(naturalWidth(part, text))), int(std::ceil(s.lineHeight)));
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(s.font);
+    painter.setPen(s.color);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.end();
+    return *emojis_.insert(key, pixmap);
 }
 
 const ContactRowPainter::Style& ContactRowPainter::style(Part part) const
@@ -95,7 +123,7 @@ qreal ContactRowPainter::naturalWidth(Part part, const QString& text) const
     // once and the rest of the line on its own.
     const QFontMetricsF metrics(style(part).font);
     qreal width = -1;
-    for (const QString& prefix : {QStringLiteral("📧 "), QStringLiteral("📞 ")}) {
+    for (const QString& prefix : linePrefixes()) {
         if (text.size() > prefix.size() && text.startsWith(prefix)) {
             width = naturalWidth(part, prefix) + metrics.horizontalAdvance(text.mid(prefix.size()));
             break;
@@ -125,11 +153,11 @@ QList<ContactRowPainter::Item> ContactRowPainter::layout(const ContactRowContent
 
     int nameWidth = inner;
     if (row.favorite) {
-        const int starWidth = int(std::ceil(naturalWidth(Part::Star, QStringLiteral("⭐"))));
+        const int starWidth = int(std::ceil(naturalWidth(Part::Star, kStar)));
         nameWidth = std::max(1, inner - starWidth - kTopLineSpacing);
         const int starHeight = int(std::ceil(style(Part::Star).lineHeight));
         const int firstLine = int(std::ceil(style(Part::Name).lineHeight));
-        items.append({Part::Star, QStringLiteral("⭐"),
+        items.append({Part::Star, kStar,
                       QRect(kMarginX + inner - starWidth, y + (firstLine - starHeight) / 2, starWidth, starHeight)});
     }
     const int nameHeight = textHeight(Part::Name, row.name, nameWidth);
@@ -191,6 +219,20 @@ void ContactRowPainter::drawText(QPainter* painter, Part part, const QString& te
     painter->setFont(s.font);
     painter->setPen(s.color);
     if (naturalWidth(part, text) <= rect.width()) {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        if (text == kStar) {
+            painter->drawPixmap(rect.topLeft(), emoji(part, text, ratio));
+            return;
+        }
+        for (const QString& prefix : linePrefixes()) {
+            if (text.startsWith(prefix)) {
+                painter->drawPixmap(rect.topLeft(), emoji(part, prefix, ratio));
+                const int indent = int(std::ceil(naturalWidth(part, prefix)));
+                painter->drawText(rect.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                  text.mid(prefix.size()));
+                return;
+            }
+        }
         painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         return;
     }

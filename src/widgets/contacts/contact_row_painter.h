@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRect>
 
 class QPainter;
@@ -49,8 +50,11 @@ private:
     // The height of a text wrapped to `width`; one line when it fits.
     int textHeight(Part part, const QString& text, int width) const;
     void drawText(QPainter* painter, Part part, const QString& text, const QRect& rect) const;
+    // An emoji drawn once per part and pixel ratio: shaping a colour-font emoji loads its picture every time.
+    const QPixmap& emoji(Part part, const QString& text, qreal pixelRatio) const;
 
     Style styles_[6];
     // Widths of texts laid out on one line, by part: measured once, so laying out many rows stays cheap.
     mutable QHash<QString, qreal> widths_[6];
+    mutable QHash<QString, QPixmap> emojis_;
 };

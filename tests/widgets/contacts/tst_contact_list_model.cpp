@@ -50,6 +50,15 @@ void TestContactListModel::rowsFollowTheFilter()
     QCOMPARE(model.contactIndex(2), -1);
     QVERIFY(!model.index(2, 0).data().isValid());
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+    // The same rows again: no reset, so the view keeps its place.
+    model.setRows({2, 0});
+    QCOMPARE(resets.size(), 2);
+    model.setRows({1});
+    QCOMPARE(resets.size(), 3);
+    // New contents always reset, even with the same rows.
+    model.setContacts(contacts);
+    QCOMPARE(resets.size(), 4);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestContactListModel)
