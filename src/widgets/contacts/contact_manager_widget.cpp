@@ -15,11 +15,9 @@
 #include "widgets/contacts/contact_row_delegate.h"
 #include "widgets/contacts/contact_styles.h"
 #include "widgets/contacts/contacts_file.h"
-#include "widgets/contacts/csv_format.h"
 #include "widgets/frame/board_interface.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
