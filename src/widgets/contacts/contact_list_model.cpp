@@ -1,5 +1,7 @@
 #include "widgets/contacts/contact_list_model.h"
 
+#include <algorithm>
+
 void ContactListModel::setContacts(const ContactList& contacts)
 {
     beginResetModel();
@@ -17,7 +19,9 @@ void ContactListModel::setRows(QList<int> contactIndices)
     contactIndices.removeIf([this](int i) { return i < 0 || i >= contents_.size(); });
     // Typing on in a search that still shows the same rows changes nothing: the view keeps its layout, its
     // scroll position and its current row.
-    if (contactIndices == rows_)
+    // (Compared element by element: QList's own comparison hands memcmp null pointers for empty lists.)
+    if (contactIndices.size() == rows_.size() &&
+        std::equal(contactIndices.cbegin(), contactIndices.cend(), rows_.cbegin()))
         return;
     beginResetModel();
     rows_ = std::move(contactIndices);
