@@ -13,6 +13,8 @@ packages=(
   libcsv-dev
   # the desktop's secret store (Secret Service, KWallet) for the assistants' API key
   qtkeychain-qt6-dev
+  # an independent vCard parser the contact exchange tests check our files against
+  python3-vobject
   # certificate authorities for the HTTPS requests of the AI assistants
   ca-certificates
   # fonts the widgets use (text and emoji)
