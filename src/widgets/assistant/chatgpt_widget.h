@@ -28,6 +28,7 @@ public:
     ~ChatGPTWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void send_message();
     void clear_chat();

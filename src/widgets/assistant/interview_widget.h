@@ -29,6 +29,7 @@ public:
     ~InterviewWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void generate_questions_with_chatgpt();
     // Rebuilds every row from the questions and notes, then saves.

@@ -53,4 +53,6 @@ public:
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.
     virtual void reiniciar_template_desde_menu() = 0;
+    // Opens the search over every widget's text; a board without one ignores it.
+    virtual void open_search() {}
 };

@@ -26,11 +26,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -140,6 +142,25 @@ void NoteWidget::buildUi(const NoteRecord& data)
     apply_functional_color();
     if (data.geometry)
         setGeometry(*data.geometry);
+}
+
+SearchTexts NoteWidget::searchText() const
+{
+    return {SearchText::title(title_edit->text()), {QStringLiteral("text"), text->toPlainText()}};
+}
+
+void NoteWidget::showSearchMatch(int field, int start, int length)
+{
+    // Field 1 is the editor's plain text, whose positions are the document's.
+    if (field != 1)
+        return;
+    const int last = text->document()->characterCount() - 1;
+    QTextCursor cursor(text->document());
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(start + length, 0, last), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->ensureCursorVisible();
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 Record NoteWidget::to_dict() const

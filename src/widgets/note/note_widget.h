@@ -35,6 +35,8 @@ public:
     explicit NoteWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
+    void showSearchMatch(int field, int start, int length) override;
     void hide_toolbar() override;
 
     bool apply_functional_color(const QString& key = QString());
