@@ -1,5 +1,6 @@
 #include "app/ventana_transparente.h"
 
+#include "app/board_search_panel.h"
 #include "app/board_storage.h"
 #include "app/placement.h"
 #include "app/widget_catalogue.h"
@@ -99,6 +100,7 @@ void VentanaTransparente::registerShortcuts()
     bind("Ctrl+S", [this] { guardar_notas(); });
     bind("Ctrl+Q", [this] { close(); });
     bind("Ctrl+R", [this] { reset_notas(); });
+    bind("Ctrl+F", [this] { open_search(); });
 }
 
 // --- services for widgets ---------------------------------------------------------------------------------
@@ -346,6 +348,13 @@ void VentanaTransparente::center_window_area()
 void VentanaTransparente::reiniciar_template_desde_menu()
 {
     template_manager_->reiniciar_template_desde_menu();
+}
+
+void VentanaTransparente::open_search()
+{
+    if (!search_panel_)
+        search_panel_ = new BoardSearchPanel(this);
+    search_panel_->open();
 }
 
 void VentanaTransparente::toggle_transparency()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoardSearchPanel;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -33,6 +34,7 @@ public:
     TemplateManager* template_manager() override { return template_manager_; }
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
+    void open_search() override;
 
     bool cargar_notas();
     void crear_notas_ejemplo();
@@ -55,6 +57,7 @@ public:
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
+    BoardSearchPanel* searchPanel() const { return search_panel_; }
 
     // Available geometry of the primary screen.
     static QRect availableGeometry();
@@ -74,6 +77,7 @@ private:
     BoardStorage* storage_ = nullptr;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
+    BoardSearchPanel* search_panel_ = nullptr;
     int zona_resize = 12;
     int radius_handler = 10;
     bool redimensionando = false;

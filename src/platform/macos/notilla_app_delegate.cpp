@@ -164,6 +164,8 @@ void NotillaAppDelegate::setupNativeMenus()
     transparent_action->setChecked(false);
     window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
+    window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Find…"), &NotillaAppDelegate::findOnBoard, QStringLiteral("Ctrl+F"));
 
 #ifndef Q_OS_MACOS
     if (board)
@@ -346,4 +348,10 @@ void NotillaAppDelegate::minimizeWindow()
 {
     if (BoardInterface* board = findBoard())
         board->boardWidget()->showMinimized();
+}
+
+void NotillaAppDelegate::findOnBoard()
+{
+    if (BoardInterface* board = findBoard())
+        board->open_search();
 }

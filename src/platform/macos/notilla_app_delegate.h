@@ -59,6 +59,7 @@ public:
     void restartTemplate();
     void toggleTransparent();
     void minimizeWindow();
+    void findOnBoard();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -171,7 +171,8 @@ void TestNotillaAppDelegate::menusMatchTheTable_data()
     QTest::newRow("template menu") << 2 << "Template"
                                    << QStringList{"Center", "Top [Ctrl+T]", "Bottom", "-", "Restart"};
     QTest::newRow("window menu") << 3 << "Window"
-                                 << QStringList{"Transparent [Ctrl+Shift+T]", "-", "Minimize [Ctrl+M]"};
+                                 << QStringList{"Transparent [Ctrl+Shift+T]", "-", "Minimize [Ctrl+M]", "-",
+                                                "Find… [Ctrl+F]"};
 }
 
 void TestNotillaAppDelegate::menusMatchTheTable()
