@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/board_search.h"
+#include "app/marked_text_painter.h"
 
 #include <QStyledItemDelegate>
 
@@ -11,12 +11,9 @@ class BoardSearchDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    static const QColor kMarkColor;
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // Draws `text` on one line in `rect`, cut with "…" where it does not fit, the marked parts on a highlight.
-    static void drawMarked(QPainter* painter, const QRect& rect, const QString& text, const boardsearch::Marks& marks,
-                           const QFont& font, const QColor& color);
+private:
+    mutable MarkedTextPainter text_;
 };

@@ -50,8 +50,17 @@ void BoardSearchModel::refresh(const QString& query)
     beginResetModel();
     search_.setEntries(entries);
     items_ = std::move(items);
-    results_ = search_.find(query);
+    words_ = boardsearch::queryWords(query);
+    results_ = search_.find(query, BoardSearch::Detail::Ranking);
     endResetModel();
+}
+
+const SearchResult& BoardSearchModel::resultAt(int row) const
+{
+    SearchResult& result = results_[row];
+    if (!result.described)
+        search_.describe(result, words_);
+    return result;
 }
 
 int BoardSearchModel::rowCount(const QModelIndex& parent) const
@@ -63,7 +72,7 @@ QVariant BoardSearchModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= results_.size() || role != Qt::DisplayRole)
         return {};
-    const SearchResult& r = results_.at(index.row());
+    const SearchResult& r = resultAt(index.row());
     return QStringLiteral("%1: %2\n%3").arg(kindAt(index.row()).name, r.title, r.line);
 }
 

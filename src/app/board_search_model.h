@@ -29,7 +29,9 @@ public:
     // Display: "{kind}: {title}" and the shown line, for readers of the list; the delegate paints the rest.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    const SearchResult& resultAt(int row) const { return results_.at(row); }
+    // A row's result with its marks and line, worked out the first time the row is asked for: a keystroke
+    // pays for the rows shown, not for every widget found.
+    const SearchResult& resultAt(int row) const;
     // The widget of a row; null once it has left the board.
     BoardItem* itemAt(int row) const;
     Kind kindAt(int row) const;
@@ -42,5 +44,6 @@ private:
     BoardInterface* board_;
     BoardSearch search_;
     QVector<QPointer<BoardItem>> items_;
-    QVector<SearchResult> results_;
+    QStringList words_;
+    mutable QVector<SearchResult> results_;
 };

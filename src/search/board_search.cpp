@@ -255,24 +255,33 @@ QString shownLine(QStringView raw, int from, int to, int focus, Marks& marks)
 
 } // namespace
 
+namespace {
+// Whether a text handed in is the one already prepared: the same characters, most often the very same string
+// (a widget that keeps its text hands in a shared copy, which needs no comparing).
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+} // namespace
+
 void BoardSearch::setEntries(const QVector<Entry>& entries)
 {
     lastFolded_ = 0;
-    std::unordered_map<const void*, Prepared> next;
-    next.reserve(static_cast<std::size_t>(entries.size()));
+    ++generation_;
     order_.clear();
     order_.reserve(entries.size());
     for (const Entry& entry : entries) {
-        auto old = cache_.find(entry.key);
-        Prepared prepared;
-        if (old != cache_.end())
-            prepared = std::move(old->second);
+        Prepared& prepared = cache_[entry.key];
+        // A widget handed in twice is searched once.
+        if (prepared.generation == generation_)
+            continue;
+        prepared.generation = generation_;
         prepared.fields.resize(entry.texts.size());
         prepared.title = -1;
         for (int i = 0; i < entry.texts.size(); ++i) {
             Field& field = prepared.fields[i];
             const SearchText& text = entry.texts.at(i);
-            if (field.source.text != text.text) {
+            if (!sameText(field.source.text, text.text)) {
                 field.folded = boardsearch::foldMapped(text.text);
                 ++lastFolded_;
             }
@@ -280,13 +289,13 @@ void BoardSearch::setEntries(const QVector<Entry>& entries)
             if (prepared.title < 0 && text.isTitle())
                 prepared.title = i;
         }
-        auto [it, inserted] = next.emplace(entry.key, std::move(prepared));
-        // A widget handed in twice is searched once.
-        if (inserted)
-            order_.append(&it->second);
+        order_.append(&prepared);
     }
-    // Node-based: the addresses in order_ survive the swap.
-    cache_.swap(next);
+    // Forget the widgets that left the board. The map is node-based: erasing leaves the others' addresses.
+    if (cache_.size() > static_cast<std::size_t>(order_.size())) {
+        for (auto it = cache_.begin(); it != cache_.end();)
+            it = it->second.generation == generation_ ? std::next(it) : cache_.erase(it);
+    }
 }
 
 SearchResult BoardSearch::listed(int entry, const Prepared& prepared) const
@@ -295,6 +304,7 @@ SearchResult BoardSearch::listed(int entry, const Prepared& prepared) const
     result.entry = entry;
     if (prepared.title >= 0)
         result.title = prepared.fields.at(prepared.title).source.text;
+    result.described = true;
     for (int f = 0; f < prepared.fields.size(); ++f) {
         const QString& raw = prepared.fields.at(f).source.text;
         if (f == prepared.title || raw.trimmed().isEmpty())
@@ -316,56 +326,60 @@ SearchResult BoardSearch::listed(int entry, const Prepared& prepared) const
     return result;
 }
 
-bool BoardSearch::matched(int entry, const Prepared& prepared, const QStringList& words, SearchResult& result) const
+bool BoardSearch::matches(const Prepared& prepared, const QStringList& words, int& rank) const
 {
     const Field* title = prepared.title >= 0 ? &prepared.fields.at(prepared.title) : nullptr;
     int inTitle = 0;
-    // The first occurrence of each word outside the title, when one was needed to know that the word is there.
-    QVector<Occurrence> first(words.size());
-    for (int w = 0; w < words.size(); ++w) {
-        const QString& word = words.at(w);
+    for (const QString& word : words) {
         if (title && title->folded.text.contains(word)) {
             ++inTitle;
             continue;
         }
-        for (int f = 0; f < prepared.fields.size() && first[w].field < 0; ++f) {
+        bool found = false;
+        for (int f = 0; f < prepared.fields.size() && !found; ++f)
+            found = f != prepared.title && prepared.fields.at(f).folded.text.contains(word);
+        if (!found)
+            return false;
+    }
+    rank = inTitle == words.size() ? 0 : inTitle > 0 ? 1 : 2;
+    return true;
+}
+
+void BoardSearch::describe(SearchResult& result, const QStringList& words) const
+{
+    if (result.described || result.entry < 0 || result.entry >= order_.size())
+        return;
+    const Prepared& prepared = *order_.at(result.entry);
+    const int rank = result.rank;
+    result = listed(result.entry, prepared);
+    result.rank = rank;
+    if (words.isEmpty())
+        return;
+    if (prepared.title >= 0) {
+        const FoldedText& title = prepared.fields.at(prepared.title).folded;
+        result.titleMarks = marksIn(title, 0, static_cast<int>(title.text.size()), words);
+    }
+    // The first occurrence of each word outside the title; the line to show is, of the lines holding one, the
+    // one with the most of the words, and the earliest of those.
+    Occurrence best;
+    int bestCount = 0;
+    for (const QString& word : words) {
+        Occurrence o;
+        for (int f = 0; f < prepared.fields.size() && o.field < 0; ++f) {
             if (f == prepared.title)
                 continue;
             const auto at = prepared.fields.at(f).folded.text.indexOf(word);
             if (at >= 0)
-                first[w] = {f, static_cast<int>(at)};
+                o = {f, static_cast<int>(at)};
         }
-        if (first[w].field < 0)
-            return false;
-    }
-    result = listed(entry, prepared);
-    result.rank = inTitle == words.size() ? 0 : inTitle > 0 ? 1 : 2;
-    if (title)
-        result.titleMarks = marksIn(title->folded, 0, static_cast<int>(title->folded.text.size()), words);
-
-    // Words found in the title may still occur in the text; their first occurrence there is a candidate line too.
-    for (int w = 0; w < words.size(); ++w) {
-        for (int f = 0; f < prepared.fields.size() && first[w].field < 0; ++f) {
-            if (f == prepared.title)
-                continue;
-            const auto at = prepared.fields.at(f).folded.text.indexOf(words.at(w));
-            if (at >= 0)
-                first[w] = {f, static_cast<int>(at)};
-        }
-    }
-    // The line to show: of the lines holding a word's first occurrence, the one with the most of the words; the
-    // earliest of those.
-    Occurrence best;
-    int bestCount = 0;
-    for (const Occurrence& o : std::as_const(first)) {
         if (o.field < 0)
             continue;
         const QStringView text(prepared.fields.at(o.field).folded.text);
         const int from = lineStartBefore(text, o.position);
         const QStringView line = text.mid(from, lineEndAfter(text, o.position) - from);
         int count = 0;
-        for (const QString& word : words)
-            count += line.contains(word) ? 1 : 0;
+        for (const QString& w : words)
+            count += line.contains(w) ? 1 : 0;
         const bool earlier =
             best.field < 0 || o.field < best.field || (o.field == best.field && o.position < best.position);
         if (count > bestCount || (count == bestCount && earlier)) {
@@ -375,7 +389,6 @@ bool BoardSearch::matched(int entry, const Prepared& prepared, const QStringList
     }
     if (best.field >= 0)
         fillLine(prepared, words, best, result);
-    return true;
 }
 
 void BoardSearch::fillLine(const Prepared& prepared, const QStringList& words, Occurrence at,
@@ -403,21 +416,26 @@ void BoardSearch::fillLine(const Prepared& prepared, const QStringList& words, O
     result.lineMarks = marks;
 }
 
-QVector<SearchResult> BoardSearch::find(QStringView query) const
+QVector<SearchResult> BoardSearch::find(QStringView query, Detail detail) const
 {
     const QStringList words = boardsearch::queryWords(query);
     QVector<SearchResult> results;
     results.reserve(order_.size());
     for (int i = 0; i < order_.size(); ++i) {
-        if (words.isEmpty()) {
-            results.append(listed(i, *order_.at(i)));
-            continue;
-        }
+        const Prepared& prepared = *order_.at(i);
         SearchResult result;
-        if (matched(i, *order_.at(i), words, result))
-            results.append(std::move(result));
+        result.entry = i;
+        if (!words.isEmpty() && !matches(prepared, words, result.rank))
+            continue;
+        if (prepared.title >= 0)
+            result.title = prepared.fields.at(prepared.title).source.text;
+        results.append(std::move(result));
     }
     std::stable_sort(results.begin(), results.end(),
                      [](const SearchResult& a, const SearchResult& b) { return a.rank < b.rank; });
+    if (detail == Detail::Lines) {
+        for (SearchResult& r : results)
+            describe(r, words);
+    }
     return results;
 }

@@ -56,6 +56,8 @@ struct SearchResult {
     // The first marked match of the line in the field's whole text, to select it there; -1 when none.
     int matchStart = -1;
     int matchLength = 0;
+    // Whether the marks and the line are filled in (see BoardSearch::describe).
+    bool described = false;
 };
 
 // Searches the texts of the board's widgets. The widgets' texts are handed in before each search; a text
@@ -80,9 +82,17 @@ public:
     // How many texts the last setEntries() had to fold (the others were unchanged).
     int lastFolded() const { return lastFolded_; }
 
+    enum class Detail {
+        Lines,   // every result with its marks and line
+        Ranking, // only which widgets and in what order; describe() adds the rest to the results shown
+    };
+
     // The widgets holding every word of the query, title matches first, otherwise in board order. A blank
     // query lists every widget with the first line of its text.
-    QVector<SearchResult> find(QStringView query) const;
+    QVector<SearchResult> find(QStringView query, Detail detail = Detail::Lines) const;
+    // Fills in the marks and the line of a result of the last find() with the query's words (queryWords());
+    // a list that shows a few rows at a time needs them for those rows only.
+    void describe(SearchResult& result, const QStringList& words) const;
 
 private:
     struct Field {
@@ -92,6 +102,8 @@ private:
     struct Prepared {
         QVector<Field> fields;
         int title = -1;
+        // The hand-in that last saw the widget.
+        quint64 generation = 0;
     };
     struct Occurrence {
         int field = -1;
@@ -99,10 +111,12 @@ private:
     };
 
     SearchResult listed(int entry, const Prepared& prepared) const;
-    bool matched(int entry, const Prepared& prepared, const QStringList& words, SearchResult& result) const;
+    // Whether every word is in the widget, and with what rank.
+    bool matches(const Prepared& prepared, const QStringList& words, int& rank) const;
     void fillLine(const Prepared& prepared, const QStringList& words, Occurrence at, SearchResult& result) const;
 
     std::unordered_map<const void*, Prepared> cache_;
     QVector<const Prepared*> order_;
     int lastFolded_ = 0;
+    quint64 generation_ = 0;
 };

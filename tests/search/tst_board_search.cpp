@@ -74,6 +74,7 @@ private Q_SLOTS:
     void findsNothing();
     void showsTheMatchingLineMarked_data();
     void showsTheMatchingLineMarked();
+    void rankingFirstThenDescribingGivesTheSameRows();
     void longLineIsCutAroundTheMatch();
     void blankQueryListsEveryWidgetWithItsFirstLine();
     void unchangedTextIsNotFoldedAgain();
@@ -291,6 +292,27 @@ void TestBoardSearch::showsTheMatchingLineMarked()
     if (matchStart >= 0) {
         const QString& text = board.at(r->entry).texts.at(r->field).text;
         QCOMPARE(text.mid(r->matchStart, r->matchLength), selected);
+    }
+}
+
+void TestBoardSearch::rankingFirstThenDescribingGivesTheSameRows()
+{
+    BoardSearch search;
+    search.setEntries(sampleBoard());
+    for (const QString query : {"cafe", "cafe a", "call plumber", "", "ideas"}) {
+        const QVector<SearchResult> full = search.find(query);
+        QVector<SearchResult> ranked = search.find(query, BoardSearch::Detail::Ranking);
+        QCOMPARE(ranked.size(), full.size());
+        for (int i = 0; i < ranked.size(); ++i) {
+            QCOMPARE(ranked.at(i).entry, full.at(i).entry);
+            QCOMPARE(ranked.at(i).rank, full.at(i).rank);
+            QVERIFY(!ranked.at(i).described);
+            search.describe(ranked[i], boardsearch::queryWords(query));
+            QCOMPARE(ranked.at(i).line, full.at(i).line);
+            QCOMPARE(ranked.at(i).lineMarks, full.at(i).lineMarks);
+            QCOMPARE(ranked.at(i).titleMarks, full.at(i).titleMarks);
+            QCOMPARE(ranked.at(i).matchStart, full.at(i).matchStart);
+        }
     }
 }
 

@@ -71,7 +71,10 @@ NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
 
     connect(title_edit, &QLineEdit::textChanged, this, &NoteWidget::onEdited);
     connect(text, &QTextEdit::textChanged, this, &NoteWidget::onEdited);
-    connect(text->document(), &QTextDocument::contentsChanged, this, [this] { html_stale = true; });
+    connect(text->document(), &QTextDocument::contentsChanged, this, [this] {
+        html_stale = true;
+        search_plain_stale = true;
+    });
 
     show();
     aparecer_anim();
@@ -146,7 +149,11 @@ void NoteWidget::buildUi(const NoteRecord& data)
 
 SearchTexts NoteWidget::searchText() const
 {
-    return {SearchText::title(title_edit->text()), {QStringLiteral("text"), text->toPlainText()}};
+    if (search_plain_stale) {
+        search_plain = text->toPlainText();
+        search_plain_stale = false;
+    }
+    return {SearchText::title(title_edit->text()), {QStringLiteral("text"), search_plain}};
 }
 
 void NoteWidget::showSearchMatch(int field, int start, int length)

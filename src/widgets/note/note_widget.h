@@ -124,4 +124,7 @@ private:
     // change.
     mutable std::string cached_html;
     mutable bool html_stale = true;
+    // The editor's plain text for the board search, taken again only after a change.
+    mutable QString search_plain;
+    mutable bool search_plain_stale = true;
 };
