@@ -80,6 +80,8 @@ void BoardSearchPanel::search()
     model_->refresh(field_->text());
     setCurrentRow(model_->rowCount() > 0 ? 0 : -1);
     fitToResults();
+    // A widget clicked while the search was open may have come up over it.
+    raise();
 }
 
 void BoardSearchPanel::setCurrentRow(int row)

@@ -129,6 +129,19 @@ void TestBoardSearchPanel::ctrlFGoesToACoveredNote()
     f.settle();
     QCOMPARE(rec::toQString(f.boardDocument()["notas"].back()["title"].get<std::string>()),
              recipe->titleEdit()->text());
+
+    // Text typed into a note afterwards is found by the next search, and the old text still is.
+    QTest::keyClick(recipe->editor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(recipe->editor(), QStringLiteral(" y az"));
+    recipe->editor()->insertPlainText(QStringLiteral("ú"));
+    QTest::keyClicks(recipe->editor(), QStringLiteral("car"));
+    // Only the changed text is folded again, once.
+    QTest::keyClick(&board, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(panel->model()->lastFolded(), 1);
+    QTest::keyClicks(panel->field(), QStringLiteral("AZUCAR"));
+    QCOMPARE(panel->model()->lastFolded(), 0);
+    QCOMPARE(panel->model()->rowCount(), 1);
+    QCOMPARE(panel->model()->resultAt(0).line, QStringLiteral("Café con leche y azúcar"));
 }
 
 void TestBoardSearchPanel::ctrlFGoesToAContact_data()
