@@ -2,6 +2,7 @@
 
 #include "app/board_history.h"
 #include "app/board_notice.h"
+#include "app/board_search_panel.h"
 #include "app/board_storage.h"
 #include "app/widget_catalogue.h"
 #include "layout/placement.h"
@@ -114,6 +115,7 @@ void VentanaTransparente::registerShortcuts()
     bind("Ctrl+Q", [this] { close(); });
     bind("Ctrl+R", [this] { reset_notas_desde_teclado(); });
     bind("Ctrl+Z", [this] { deshacer(); });
+    bind("Ctrl+F", [this] { open_search(); });
 }
 
 void VentanaTransparente::showSaveStatus(const QString& error)
@@ -461,6 +463,13 @@ void VentanaTransparente::center_window_area()
 void VentanaTransparente::reiniciar_template_desde_menu()
 {
     template_manager_->reiniciar_template_desde_menu();
+}
+
+void VentanaTransparente::open_search()
+{
+    if (!search_panel_)
+        search_panel_ = new BoardSearchPanel(this);
+    search_panel_->open();
 }
 
 void VentanaTransparente::toggle_transparency()

@@ -8,6 +8,7 @@
 
 class BoardHistory;
 class BoardNotice;
+class BoardSearchPanel;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -45,6 +46,7 @@ public:
     bool deshacer();
     // Closes without asking about changes that could not be saved (the session is ending).
     void closeForTermination();
+    void open_search() override;
 
     bool cargar_notas();
     void crear_notas_ejemplo();
@@ -72,6 +74,7 @@ public:
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
+    BoardSearchPanel* searchPanel() const { return search_panel_; }
 
     // Available geometry of the primary screen.
     static QRect availableGeometry();
@@ -99,6 +102,7 @@ private:
     bool terminating_ = false;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
+    BoardSearchPanel* search_panel_ = nullptr;
     int zona_resize = 12;
     int radius_handler = 10;
     bool redimensionando = false;

@@ -166,6 +166,8 @@ void NotillaAppDelegate::setupNativeMenus()
     addItem(window_menu, QStringLiteral("Restore board…"), &NotillaAppDelegate::restoreBoard);
     window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
+    window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Find…"), &NotillaAppDelegate::findOnBoard, QStringLiteral("Ctrl+F"));
 
 #ifndef Q_OS_MACOS
     if (board)
@@ -355,4 +357,10 @@ void NotillaAppDelegate::minimizeWindow()
 {
     if (BoardInterface* board = findBoard())
         board->boardWidget()->showMinimized();
+}
+
+void NotillaAppDelegate::findOnBoard()
+{
+    if (BoardInterface* board = findBoard())
+        board->open_search();
 }

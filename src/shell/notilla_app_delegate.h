@@ -60,6 +60,7 @@ public:
     void toggleTransparent();
     void minimizeWindow();
     void restoreBoard();
+    void findOnBoard();
 
 Q_SIGNALS:
     // The menus have just been built.

@@ -172,7 +172,7 @@ void TestNotillaAppDelegate::menusMatchTheTable_data()
                                    << QStringList{"Center", "Top [Ctrl+T]", "Bottom", "-", "Restart"};
     QTest::newRow("window menu") << 3 << "Window"
                                  << QStringList{"Transparent [Ctrl+Shift+T]", "-", "Restore board…", "-",
-                                                "Minimize [Ctrl+M]"};
+                                                "Minimize [Ctrl+M]", "-", "Find… [Ctrl+F]"};
 }
 
 void TestNotillaAppDelegate::menusMatchTheTable()

@@ -194,6 +194,17 @@ void ChatGPTWidget::build_ui()
     _add_welcome_message();
 }
 
+SearchTexts ChatGPTWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const Record& entry : conversation_history) {
+        const QString role = rec::stringOr(entry, "role", QString());
+        if (role == QLatin1String("user") || role == QLatin1String("assistant"))
+            texts.append({QStringLiteral("message"), rec::stringOr(entry, "content", QString())});
+    }
+    return texts;
+}
+
 Record ChatGPTWidget::to_dict() const
 {
     Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());

@@ -29,6 +29,7 @@ public:
     ~ChatGPTWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void send_message();
     // Cancels the running request at once: its worker ends, nothing reaches the history, the editor is free.

@@ -220,6 +220,20 @@ void InterviewWidget::build_ui()
     column->addLayout(buttons);
 }
 
+SearchTexts InterviewWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    if (!job_description.isEmpty())
+        texts.append({QStringLiteral("job description"), job_description});
+    for (int i = 0; i < interview_questions.size(); ++i) {
+        texts.append({QStringLiteral("question"), interview_questions.at(i)});
+        const QString note = candidate_notes.value(QString::number(i));
+        if (!note.isEmpty())
+            texts.append({QStringLiteral("notes"), note});
+    }
+    return texts;
+}
+
 Record InterviewWidget::to_dict() const
 {
     Record r = baseRecord(QStringLiteral("interview"), title_edit->text());

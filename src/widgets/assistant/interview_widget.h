@@ -29,6 +29,7 @@ public:
     ~InterviewWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void generate_questions_with_chatgpt();
     // Cancels a running generation at once: its worker ends and the questions stay as they were.

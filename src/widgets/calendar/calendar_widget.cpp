@@ -110,6 +110,17 @@ void CalendarWidget::buildUi(const QString& title)
     layout->addWidget(calendar, 1);
 }
 
+SearchTexts CalendarWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const CalendarEvents::Day& day : events.shownDays()) {
+        const QString date = day.date.toString(QStringLiteral("MM/dd/yyyy"));
+        for (const QString& event : day.texts)
+            texts.append({QStringLiteral("event"), date + QStringLiteral(": ") + event});
+    }
+    return texts;
+}
+
 Record CalendarWidget::to_dict() const
 {
     Record record = baseRecord(QStringLiteral("calendar"), title_edit->text());

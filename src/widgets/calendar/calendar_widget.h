@@ -21,6 +21,7 @@ public:
     explicit CalendarWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     // Refreshes the month label and the day marks.
     void update_display();

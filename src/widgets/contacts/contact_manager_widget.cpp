@@ -172,6 +172,26 @@ void ContactManagerWidget::buildCard()
     layout->addLayout(buttonRow);
 }
 
+SearchTexts ContactManagerWidget::searchText() const
+{
+    // From the contact list itself, not the rows: every contact, whatever the filter shows.
+    SearchTexts texts = BaseWidget::searchText();
+    for (const Record& c : contacts) {
+        texts.append({QStringLiteral("contact"), contact::displayName(c)});
+        const std::pair<const char*, const char*> fields[] = {
+            {"email", "e-mail"}, {"phone", "phone"}, {"company", "company"}};
+        for (const auto& [key, label] : fields) {
+            const QString value = contact::text(c, key);
+            if (!value.isEmpty())
+                texts.append({QString::fromLatin1(label), value});
+        }
+        const QStringList tags = contact::tags(c);
+        if (!tags.isEmpty())
+            texts.append({QStringLiteral("tags"), tags.join(QStringLiteral(", "))});
+    }
+    return texts;
+}
+
 Record ContactManagerWidget::to_dict() const
 {
     Record record = baseRecord(QStringLiteral("contacts"), title_edit->text());

@@ -39,6 +39,7 @@ public:
     explicit ContactManagerWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     ContactList load_contacts_from_file();
     bool save_contacts_to_file();

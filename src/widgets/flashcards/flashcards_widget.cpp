@@ -250,6 +250,19 @@ void FlashcardsWidget::saveBoard()
         board()->guardar_notas();
 }
 
+SearchTexts FlashcardsWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const QString& deck : decks_.names()) {
+        texts.append({QStringLiteral("deck"), deck});
+        for (const Record& card : decks_.cards(deck)) {
+            texts.append({QStringLiteral("question"), rec::stringOr(card, "question", QString())});
+            texts.append({QStringLiteral("answer"), rec::stringOr(card, "answer", QString())});
+        }
+    }
+    return texts;
+}
+
 Record FlashcardsWidget::to_dict() const
 {
     Record r = baseRecord(QStringLiteral("flashcards"), title_edit ? title_edit->text() : QString());

@@ -28,6 +28,7 @@ public:
     static qint64 today();
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     // Deck library.
     void load_available_decks();

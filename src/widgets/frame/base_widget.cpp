@@ -152,6 +152,11 @@ void BaseWidget::addTitleRow(QBoxLayout* layout, const QString& title, const Tit
 
 void BaseWidget::addMenuEntries(QMenu*) {}
 
+SearchTexts BaseWidget::searchText() const
+{
+    return {SearchText::title(title_edit ? title_edit->text() : QString())};
+}
+
 void BaseWidget::mostrar_menu()
 {
     QMenu menu(this);

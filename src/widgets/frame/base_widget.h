@@ -36,6 +36,8 @@ public:
     virtual void seleccionar_color(int index);
     virtual void mostrar_menu();
     void update_handles();
+    // The title; kinds that hold text add it.
+    SearchTexts searchText() const override;
 
     int colorIndex() const { return color_index; }
     QWidget* background() const { return fondo; }

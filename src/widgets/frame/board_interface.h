@@ -67,4 +67,6 @@ public:
     virtual void widget_closing(BoardItem* item) { Q_UNUSED(item) }
     // Lets the user pick a kept copy of the board and replaces the board by it.
     virtual void restore_board_from_menu() {}
+    // Opens the search over every widget's text; a board without one ignores it.
+    virtual void open_search() {}
 };

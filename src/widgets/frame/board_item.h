@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/record.h"
+#include "search/search_text.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -31,6 +32,13 @@ public:
     virtual void cerrar_animado();
     // Hides a formatting toolbar; only notes have one.
     virtual void hide_toolbar() {}
+
+    // What the board's search looks through: the item's title first, then the text it holds (a note's text,
+    // tasks, events, contacts, ...), taken from what the item has in memory.
+    virtual SearchTexts searchText() const { return {}; }
+    // Shows a match the search found in searchText()'s `field`, at [start, start + length) of that text. Kinds
+    // that can select the text in place do so; for the others being brought to the front is enough.
+    virtual void showSearchMatch(int /*field*/, int /*start*/, int /*length*/) {}
 
     // Removes the item from the board's list, saves and schedules its deletion. Kinds that must let go of
     // something first (a running request, a hidden window) extend it.

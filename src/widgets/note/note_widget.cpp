@@ -26,11 +26,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -69,7 +71,10 @@ NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
 
     connect(title_edit, &QLineEdit::textChanged, this, &NoteWidget::onEdited);
     connect(text, &QTextEdit::textChanged, this, &NoteWidget::onEdited);
-    connect(text->document(), &QTextDocument::contentsChanged, this, [this] { html_stale = true; });
+    connect(text->document(), &QTextDocument::contentsChanged, this, [this] {
+        html_stale = true;
+        search_plain_stale = true;
+    });
 
     show();
     aparecer_anim();
@@ -140,6 +145,29 @@ void NoteWidget::buildUi(const NoteRecord& data)
     apply_functional_color();
     if (data.geometry)
         setGeometry(*data.geometry);
+}
+
+SearchTexts NoteWidget::searchText() const
+{
+    if (search_plain_stale) {
+        search_plain = text->toPlainText();
+        search_plain_stale = false;
+    }
+    return {SearchText::title(title_edit->text()), {QStringLiteral("text"), search_plain}};
+}
+
+void NoteWidget::showSearchMatch(int field, int start, int length)
+{
+    // Field 1 is the editor's plain text, whose positions are the document's.
+    if (field != 1)
+        return;
+    const int last = text->document()->characterCount() - 1;
+    QTextCursor cursor(text->document());
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(start + length, 0, last), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->ensureCursorVisible();
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 Record NoteWidget::to_dict() const

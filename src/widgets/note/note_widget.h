@@ -35,6 +35,8 @@ public:
     explicit NoteWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
+    void showSearchMatch(int field, int start, int length) override;
     void hide_toolbar() override;
 
     // Makes this note stand in for a record of another kind that could not be built: its record is written back
@@ -132,4 +134,7 @@ private:
     mutable std::string cached_html;
     Record foreign_record;
     mutable bool html_stale = true;
+    // The editor's plain text for the board search, taken again only after a change.
+    mutable QString search_plain;
+    mutable bool search_plain_stale = true;
 };

@@ -94,6 +94,14 @@ void TodoWidget::buildUi(const QString& title)
     layout->addLayout(buttons);
 }
 
+SearchTexts TodoWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const TodoTask& task : tasks_.items())
+        texts.append({QStringLiteral("task"), task.text});
+    return texts;
+}
+
 Record TodoWidget::to_dict() const
 {
     Record record = baseRecord(QStringLiteral("todo"), title_edit->text());
