@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoardInputShape;
+class BoardReach;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -31,6 +33,8 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
+    QRect layoutArea() const override;
+    void gather_widgets() override;
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
 
@@ -52,6 +56,8 @@ public:
     QString detectar_handler(const QPoint& pos) const;
 
     BoardStorage* storage() const { return storage_; }
+    BoardReach* reach() const { return reach_; }
+    BoardInputShape* inputShape() const { return input_shape_; }
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
@@ -72,6 +78,8 @@ private:
 
     AppPaths paths_;
     BoardStorage* storage_ = nullptr;
+    BoardReach* reach_ = nullptr;
+    BoardInputShape* input_shape_ = nullptr;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
     int zona_resize = 12;

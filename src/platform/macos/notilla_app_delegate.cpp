@@ -164,6 +164,7 @@ void NotillaAppDelegate::setupNativeMenus()
     transparent_action->setChecked(false);
     window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
+    addItem(window_menu, QStringLiteral("Gather all widgets"), &NotillaAppDelegate::gatherWidgets);
 
 #ifndef Q_OS_MACOS
     if (board)
@@ -340,6 +341,12 @@ void NotillaAppDelegate::toggleTransparent()
         transparent_action->setChecked(transparent_checked);
     if (BoardInterface* board = findBoard())
         board->toggle_transparency();
+}
+
+void NotillaAppDelegate::gatherWidgets()
+{
+    if (BoardInterface* board = findBoard())
+        board->gather_widgets();
 }
 
 void NotillaAppDelegate::minimizeWindow()

@@ -59,6 +59,8 @@ public:
     void restartTemplate();
     void toggleTransparent();
     void minimizeWindow();
+    // Brings every widget and the work area into view.
+    void gatherWidgets();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -47,6 +47,12 @@ public:
     virtual BoardItem* agregar_nota() = 0;
     virtual void agregar_widget(const QString& type) = 0;
 
+    // The part of the board where widgets and the work area are laid out, in board coordinates: the available
+    // screen area below the menu bar.
+    virtual QRect layoutArea() const = 0;
+    // Brings every widget and the work area wholly into the layout area.
+    virtual void gather_widgets() = 0;
+
     // The board's layout templates; may be null on a board without them.
     virtual TemplateManager* template_manager() = 0;
     // Flips transparent mode, repaints and saves the window state.
