@@ -17,6 +17,8 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji
   # screenshots of the board: a virtual display with a compositor, ImageMagick
   xvfb xcompmgr x11-xserver-utils imagemagick
+  # the input-shape check clicks on a real X server through the XTest extension
+  xdotool
 )
 
 missing=()
