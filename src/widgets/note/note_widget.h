@@ -4,6 +4,7 @@
 #include "widgets/note/note_record.h"
 
 #include <QMap>
+#include <QPointer>
 
 #include <optional>
 
@@ -33,6 +34,7 @@ public:
 
     // A null or empty record gives a fresh note. Throws RecordError for a record that cannot be read.
     explicit NoteWidget(BoardInterface* board, const Record& record = Record());
+    ~NoteWidget() override;
 
     Record to_dict() const override;
     void hide_toolbar() override;
@@ -81,6 +83,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -97,6 +101,8 @@ private:
     void onEdited();
     void refreshMarkers();
     void saveBoard();
+    // Moves the shown toolbar to its place for the last point it was shown at.
+    void placeToolbar();
     // Hides the toolbar when focus went to a widget outside the note, or to none.
     void hideToolbarUnlessFocusInside();
 
@@ -105,7 +111,9 @@ private:
     QLineEdit* title_edit = nullptr;
     QPushButton* btn_menu = nullptr;
     QTextEdit* text = nullptr;
-    NoteFormatToolbar* format_toolbar = nullptr;
+    QPointer<NoteFormatToolbar> format_toolbar;
+    // The point (note coordinates) the toolbar was last shown for.
+    QPoint toolbar_point;
     NotePictures* pictures_ = nullptr;
     CornerMarkers* markers = nullptr;
     QTimer* save_timer = nullptr;
