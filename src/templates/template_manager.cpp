@@ -59,7 +59,7 @@ QRect TemplateManager::screenGeometry() const
 {
     if (screenOverride_)
         return *screenOverride_;
-    if (board_)
+    if (board_ && !board_->layoutArea().isEmpty())
         return board_->layoutArea();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 875);

@@ -230,7 +230,8 @@ void NoteWidget::placeToolbar()
         toolbar->move(inNote);
         return;
     }
-    const QRect screen = board() ? board()->layoutArea() : host->rect();
+    const QRect layout = board() ? board()->layoutArea() : QRect();
+    const QRect screen = layout.isEmpty() ? host->rect() : layout;
     toolbar->move(formatrules::keptOnScreen(mapTo(host, inNote), toolbar->size(), screen));
 }
 
