@@ -215,7 +215,8 @@ QRect VentanaTransparente::layoutArea() const
 
 void VentanaTransparente::gather_widgets()
 {
-    reach_->gather();
+    if (reach_)
+        reach_->gather();
 }
 
 BoardItem* VentanaTransparente::crear_widget_desde_datos(const Record& record)
