@@ -23,6 +23,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   # screenshots of the board: a virtual display with a compositor, ImageMagick
   xvfb xcompmgr x11-xserver-utils imagemagick
+  # the input-shape check clicks on a real X server through the XTest extension
+  xdotool
 )
 
 missing=()

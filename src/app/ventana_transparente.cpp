@@ -1,7 +1,9 @@
 #include "app/ventana_transparente.h"
 
 #include "app/board_history.h"
+#include "app/board_input_shape.h"
 #include "app/board_notice.h"
+#include "app/board_reach.h"
 #include "app/board_search_panel.h"
 #include "app/board_storage.h"
 #include "app/widget_catalogue.h"
@@ -73,7 +75,9 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     notas.clear();
     opacidad = 255;
     color_hue = 0;
-    cuadro = workarea::centred(availableGeometry().size(), 0.55);
+    // Everything is laid out below the menu bar; the reach also follows the screens from here on.
+    reach_ = new BoardReach(this);
+    cuadro = workarea::centred(reach_->layoutArea(), 0.55);
 
     // The screen-relative templates are rebuilt for this screen at every start.
     template_manager_ = new TemplateManager(this);
@@ -83,9 +87,10 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
         template_manager_->apply_template_preservando_carga(key);
     };
     storage_->checkTemplateConsistency = [this] { template_manager_->verificar_consistencia_template(); };
+    connect(template_manager_, &TemplateManager::layoutApplied, reach_, &BoardReach::templateApplied);
 
     // Without a window manager a maximise request is ignored; cover the available area in any case.
-    setGeometry(availableGeometry());
+    setGeometry(reach_->availableGeometry());
     showMaximized();
     setMouseTracking(true);
     registerShortcuts();
@@ -93,11 +98,20 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     cargar_notas();
     if (notas.isEmpty())
         crear_notas_ejemplo();
+    // A board saved on a larger screen, or by hand, may hold widgets nobody can reach here.
+    reach_->keepInReach();
+    input_shape_ = new BoardInputShape(
+        this, [this] { return cuadro; }, zona_resize);
     showLoadNotices();
 }
 
 VentanaTransparente::~VentanaTransparente()
 {
+    // They watch the board's events, which go on while QWidget takes the window down.
+    delete input_shape_;
+    input_shape_ = nullptr;
+    delete reach_;
+    reach_ = nullptr;
     // Items refer back to the board while they are destroyed; delete them while the board is still whole.
     const QList<BoardItem*> items = findChildren<BoardItem*>(Qt::FindDirectChildrenOnly);
     notas.clear();
@@ -299,11 +313,24 @@ QString VentanaTransparente::get_default_title(const QString& type) const
 
 QPair<QPoint, QSize> VentanaTransparente::get_widget_position_for_template(const QString& type) const
 {
-    int visible = 0;
-    for (const BoardItem* item : notas)
-        visible += item->isVisible() ? 1 : 0;
-    return {placement::positionFor(type, cuadro, visible, current_template, availableGeometry().width()),
-            placement::sizeFor(type)};
+    QVector<QRect> occupied;
+    for (const BoardItem* item : notas) {
+        if (item->isVisible())
+            occupied.append(item->geometry());
+    }
+    const QSize size = placement::sizeFor(type);
+    return {placement::freeSpot(size, cuadro, layoutArea(), occupied, current_template), size};
+}
+
+QRect VentanaTransparente::layoutArea() const
+{
+    return reach_ ? reach_->layoutArea() : rect();
+}
+
+void VentanaTransparente::gather_widgets()
+{
+    if (reach_)
+        reach_->gather();
 }
 
 BoardItem* VentanaTransparente::crear_widget_desde_datos(const Record& record)
@@ -336,6 +363,7 @@ BoardItem* VentanaTransparente::agregar_nota()
     note->_user_created = true;
     notas.append(note);
     guardar_notas();
+    reach_->placeNew(note);
     refrescar_transparencia();
     return note;
 }
@@ -369,6 +397,7 @@ void VentanaTransparente::agregar_widget(const QString& type)
         notas.append(item);
         logLine(QStringLiteral("✅ %1 added to the notes list. Total: %2").arg(type).arg(notas.size()));
         guardar_notas();
+        reach_->placeNew(item);
         refrescar_transparencia();
     } catch (const std::exception& e) {
         logLine(QStringLiteral("💥 ERROR creating %1: %2").arg(type, what(e)));
@@ -441,6 +470,7 @@ void VentanaTransparente::_create_note_safely(const Record& record)
         notas.append(note);
         note->bring_to_front();
         note->aparecer_anim();
+        reach_->keepInReach();
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error creating note: %1").arg(what(e)));
     }
@@ -456,7 +486,7 @@ void VentanaTransparente::center_window()
 
 void VentanaTransparente::center_window_area()
 {
-    cuadro = workarea::centred(availableGeometry().size(), 0.8);
+    cuadro = workarea::centred(layoutArea(), 0.8);
     update();
 }
 
@@ -537,7 +567,7 @@ void VentanaTransparente::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (redimensionando) {
-        cuadro = workarea::resized(cuadro, resize_dir, pos, availableGeometry().size());
+        cuadro = workarea::resized(cuadro, resize_dir, pos, layoutArea());
         update();
         return;
     }

@@ -9,6 +9,8 @@
 class BoardHistory;
 class BoardNotice;
 class BoardSearchPanel;
+class BoardInputShape;
+class BoardReach;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -34,6 +36,8 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
+    QRect layoutArea() const override;
+    void gather_widgets() override;
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
     void before_destructive_action(const QString& reason, const QString& undoText = QString()) override;
@@ -71,6 +75,8 @@ public:
     BoardNotice* problemNotice() const { return problem_notice_; }
     BoardNotice* undoNotice() const { return undo_notice_; }
     static constexpr int kUndoNoticeMs = 8000;
+    BoardReach* reach() const { return reach_; }
+    BoardInputShape* inputShape() const { return input_shape_; }
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
@@ -100,6 +106,8 @@ private:
     // The delayed steps of the last reset; dropped when it is undone.
     QPointer<QObject> reset_schedule_;
     bool terminating_ = false;
+    BoardReach* reach_ = nullptr;
+    BoardInputShape* input_shape_ = nullptr;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
     BoardSearchPanel* search_panel_ = nullptr;

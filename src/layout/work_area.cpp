@@ -13,6 +13,11 @@ QRect centred(const QSize& available, double fraction)
     return QRect((available.width() - w) / 2, (available.height() - h) / 2, w, h);
 }
 
+QRect centred(const QRect& available, double fraction)
+{
+    return centred(available.size(), fraction).translated(available.topLeft());
+}
+
 QString edgeAt(const QRect& a, const QPoint& p, int zone)
 {
     const bool inRows = a.top() <= p.y() && p.y() <= a.bottom();
@@ -61,6 +66,17 @@ QRect resized(const QRect& area, const QString& direction, const QPoint& pos, co
     r.translate(available.width() / 2 - floorDiv2(r.left() + r.right()),
                 available.height() / 2 - floorDiv2(r.top() + r.bottom()));
     return r.normalized();
+}
+
+} // namespace workarea
+
+namespace workarea {
+
+QRect resized(const QRect& area, const QString& direction, const QPoint& pos, const QRect& layout)
+{
+    const QRect r = resized(area.translated(-layout.topLeft()), direction, pos - layout.topLeft(), layout.size())
+                        .translated(layout.topLeft());
+    return r & layout;
 }
 
 } // namespace workarea

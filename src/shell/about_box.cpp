@@ -33,14 +33,14 @@ void AboutBox::build(QMessageBox& box, const QString& iconPath)
         logLine(QStringLiteral("Error cargando icono: %1").arg(QString::fromUtf8(e.what())));
     }
     box.setStyleSheet(QStringLiteral("QMessageBox { background-color: white; } QLabel { color: #2c3e50; }"));
-    // A message box fixes its own size from its layout: spacers along one new row and one new column of its grid
-    // hold the minimum size without adding to the content.
-    box.setMinimumSize(500, 400);
+    // A message box fixes its own size from its layout: a spacer along one new row of its grid holds the width
+    // without adding to the content. Its height is the content's: a taller box only showed empty space below the
+    // short text.
+    box.setMinimumWidth(500);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         const int rows = grid->rowCount();
         const int columns = grid->columnCount();
         grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rows, 0, 1, columns);
-        grid->addItem(new QSpacerItem(0, 400, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, columns, rows, 1);
     }
 }
 

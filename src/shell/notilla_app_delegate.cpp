@@ -166,6 +166,7 @@ void NotillaAppDelegate::setupNativeMenus()
     addItem(window_menu, QStringLiteral("Restore board…"), &NotillaAppDelegate::restoreBoard);
     window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
+    addItem(window_menu, QStringLiteral("Gather all widgets"), &NotillaAppDelegate::gatherWidgets);
     window_menu->addSeparator();
     addItem(window_menu, QStringLiteral("Find…"), &NotillaAppDelegate::findOnBoard, QStringLiteral("Ctrl+F"));
 
@@ -351,6 +352,12 @@ void NotillaAppDelegate::restoreBoard()
 {
     if (BoardInterface* board = findBoard())
         board->restore_board_from_menu();
+}
+
+void NotillaAppDelegate::gatherWidgets()
+{
+    if (BoardInterface* board = findBoard())
+        board->gather_widgets();
 }
 
 void NotillaAppDelegate::minimizeWindow()

@@ -61,6 +61,8 @@ public:
     void minimizeWindow();
     void restoreBoard();
     void findOnBoard();
+    // Brings every widget and the work area into view.
+    void gatherWidgets();
 
 Q_SIGNALS:
     // The menus have just been built.

@@ -59,6 +59,8 @@ QRect TemplateManager::screenGeometry() const
 {
     if (screenOverride_)
         return *screenOverride_;
+    if (board_ && !board_->layoutArea().isEmpty())
+        return board_->layoutArea();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 875);
 }
@@ -207,6 +209,7 @@ void TemplateManager::apply_template(const QString& template_name)
         board_->refrescar_transparencia();
         board_->boardWidget()->update();
         logLine(QStringLiteral("✅ Template '%1' applied").arg(template_name));
+        Q_EMIT layoutApplied(true);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error applying template: %1").arg(what(e)));
         Dialogs::current().critical(board_->boardWidget(), QStringLiteral("Error"),
@@ -238,7 +241,7 @@ QPair<QPoint, QSize> TemplateManager::_calculate_widget_position_for_template(co
 {
     try {
         return templategeometry::keptWidgetPlacement(widget_type, window_rect, template_name, widget_index,
-                                                     screenGeometry().width());
+                                                     screenGeometry());
     } catch (const std::exception&) {
         return {QPoint(100 + 10 * widget_index, 100 + 10 * widget_index), QSize(220, 180)};
     }
@@ -325,6 +328,7 @@ void TemplateManager::_crear_widget_template(const Record& note_data)
     item->_user_created = false;
     board_->notas.append(item);
     item->aparecer_anim();
+    Q_EMIT layoutApplied(true);
 }
 
 void TemplateManager::apply_template_preservando_carga(const QString& template_name)
@@ -345,6 +349,7 @@ void TemplateManager::apply_template_preservando_carga(const QString& template_n
             createSampleWidgets(*found, schedule);
         board_->refrescar_transparencia();
         board_->boardWidget()->update();
+        Q_EMIT layoutApplied(false);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error re-applying template: %1").arg(what(e)));
     }

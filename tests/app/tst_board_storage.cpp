@@ -7,6 +7,7 @@
 #include "app/board_storage.h"
 #include "app/widget_catalogue.h"
 #include "persistence/board_file.h"
+#include "layout/work_area.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -539,7 +540,7 @@ void TestBoardStorage::windowStateAppliesOnlyWithoutBoardFile()
         VentanaTransparente& board = f.open();
         QVERIFY(board.transparent_mode);
         // The work area is not taken from the window state.
-        QCOMPARE(board.cuadro, QRect(324, 197, 792, 481));
+        QCOMPARE(board.cuadro, workarea::centred(board.layoutArea(), 0.55));
     }
     {
         BoardFixture f;
@@ -580,8 +581,10 @@ void TestBoardStorage::newWidgetsGoLeftThenRight()
     board.agregar_widget(QStringLiteral("timer"));
     QCOMPARE(board.notas.size(), 5);
     const Record first = board.notas[3]->to_dict();
-    QCOMPARE(board.notas[3]->geometry(), QRect(84, 247, 220, 300));
-    QCOMPARE(board.notas[4]->pos(), QPoint(1135, 247));
+    // Left of the area, then right of it, 50 px below its top (the calculator as tall as its keypad needs).
+    QCOMPARE(board.notas[3]->pos(), QPoint(84, board.cuadro.top() + 50));
+    QCOMPARE(board.notas[3]->width(), 220);
+    QCOMPARE(board.notas[4]->pos(), QPoint(1135, board.cuadro.top() + 50));
     QCOMPARE(first["color"].get<int>(), 0);
     QVERIFY(board.notas[4]->_user_created);
 }

@@ -2,6 +2,8 @@
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
+#include "app/board_reach.h"
+#include "layout/work_area.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -52,7 +54,12 @@ void TestBoardWindow::startsMaximisedWithCentredArea()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
-    QCOMPARE(board.cuadro, QRect(324, 197, 792, 481));
+    // 55 % of the area below the menu bar, centred in it (the rule's own numbers are in tst_work_area).
+    const int bar = board.reach()->menuBarHeight();
+    QCOMPARE(board.layoutArea(), QRect(0, bar, 1440, 875 - bar));
+    QCOMPARE(board.cuadro, workarea::centred(board.layoutArea(), 0.55));
+    QCOMPARE(board.cuadro.left(), 324);
+    QCOMPARE(board.cuadro.width(), 792);
     QCOMPARE(board.opacidad, 255);
     QCOMPARE(board.windowTitle(), QStringLiteral("Velmora"));
     QVERIFY(board.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -104,11 +111,15 @@ void TestBoardWindow::dragResizesAreaAndReleaseSaves()
     f.settle();
     QFile::remove(f.paths.boardFile());
 
-    click(board, QEvent::MouseButtonPress, QPoint(324, 437), Qt::LeftButton);
+    const QRect start = board.cuadro;
+    const int middle = start.center().y();
+    click(board, QEvent::MouseButtonPress, QPoint(324, middle), Qt::LeftButton);
     QCOMPARE(board.resizeDirection(), QStringLiteral("izq"));
-    click(board, QEvent::MouseMove, QPoint(300, 437), Qt::LeftButton);
-    QCOMPARE(board.cuadro, QRect(QPoint(313, 197), QPoint(1128, 677)));
-    click(board, QEvent::MouseButtonRelease, QPoint(300, 437), Qt::NoButton);
+    click(board, QEvent::MouseMove, QPoint(300, middle), Qt::LeftButton);
+    QCOMPARE(board.cuadro.left(), 313);
+    QCOMPARE(board.cuadro.right(), 1128);
+    QCOMPARE(board.cuadro.height(), start.height());
+    click(board, QEvent::MouseButtonRelease, QPoint(300, middle), Qt::NoButton);
     QVERIFY(!board.isResizingArea());
     QCOMPARE(f.boardDocument()["cuadro"]["w"].get<int>(), 816);
 
@@ -152,7 +163,9 @@ void TestBoardWindow::resetPlacesDefaultNotes()
     BoardFixture f;
     VentanaTransparente& board = f.open();
     board.reset_notas();
-    QCOMPARE(board.cuadro, QRect(144, 87, 1152, 700));
+    const QRect a = board.cuadro;
+    QCOMPARE(a, workarea::centred(board.layoutArea(), 0.8));
+    QCOMPARE(QRect(a.left(), 0, a.width(), 0), QRect(144, 0, 1152, 0));
     QCOMPARE(board.opacidad, 200);
     QTRY_COMPARE(board.notas.size(), 3);
     QList<QPoint> positions;
@@ -161,7 +174,11 @@ void TestBoardWindow::resetPlacesDefaultNotes()
         positions << item->pos();
         titles << static_cast<NoteWidget*>(item)->titleEdit()->text();
     }
-    QCOMPARE(positions, QList<QPoint>({{194, 10}, {10, 137}, {1305, 137}}));
+    // Above, left and right of the area; the first below the menu bar, the third (whose rule puts it 65 px past
+    // the screen's right edge) pulled in.
+    QCOMPARE(positions, QList<QPoint>({{194, std::max(board.layoutArea().top(), a.top() - 190)},
+                                       {10, a.top() + 50},
+                                       {1440 - 200, a.top() + 50}}));
     QCOMPARE(titles, QStringList({"📝 Main Notes", "💡 Tasks", "✅ Ideas"}));
     // The notes reach the file through the saves their bring-to-front asks for (some may fall in the guard).
     QTRY_VERIFY(QFile::exists(f.paths.boardFile()));

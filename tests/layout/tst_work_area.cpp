@@ -13,6 +13,8 @@ private Q_SLOTS:
     void grab();
     void resize_data();
     void resize();
+    void belowMenuBar_data();
+    void belowMenuBar();
 };
 
 void TestWorkArea::initialArea()
@@ -70,6 +72,33 @@ void TestWorkArea::resize()
     QCOMPARE(r, expected);
     QVERIFY(r.width() > 0 && r.height() > 0);
     QVERIFY(qAbs(r.center().x() - 720) <= 1);
+}
+
+void TestWorkArea::belowMenuBar_data()
+{
+    // The layout area of a 1440 x 875 board under a 24 px menu bar.
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("left edge re-centres in the area below the bar")
+        << "izq" << QPoint(300, 400) << QRect(QPoint(313, 216), QPoint(1128, 683));
+    QTest::newRow("top edge at the screen's top grows about the centre below the bar")
+        << "arr" << QPoint(700, 0) << QRect(QPoint(325, 108), QPoint(1116, 790));
+    QTest::newRow("corner dragged far past the screen stops at the edges of the area below the bar")
+        << "der-aba" << QPoint(3000, 3000) << QRect(QPoint(0, 24), QPoint(1439, 874));
+}
+
+void TestWorkArea::belowMenuBar()
+{
+    QFETCH(QString, direction);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, expected);
+    const QRect layout(0, 24, 1440, 851);
+    const QRect start = workarea::centred(layout, 0.55);
+    QCOMPARE(start, QRect(324, 24 + 191, 792, 468));
+    const QRect r = workarea::resized(start, direction, pointer, layout);
+    QCOMPARE(r, expected);
+    QVERIFY(layout.contains(r));
 }
 
 QTEST_GUILESS_MAIN(TestWorkArea)

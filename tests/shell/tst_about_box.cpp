@@ -3,8 +3,10 @@
 
 #include "shell/about_box.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +21,7 @@ private Q_SLOTS:
     void showsNameTaglineAndVersion();
     void icon_data();
     void icon();
-    void isAtLeast500By400();
+    void isLaidOutToItsContent();
     void plainBoxWhenTheRichOneFails();
 
 private:
@@ -76,13 +78,22 @@ void TestAboutBox::icon()
     QVERIFY(!log.contains(QStringLiteral("Error cargando icono")));
 }
 
-void TestAboutBox::isAtLeast500By400()
+void TestAboutBox::isLaidOutToItsContent()
 {
     QMessageBox box;
     AboutBox::build(box, QString());
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QVERIFY2(box.width() >= 500 && box.height() >= 400,
+    QVERIFY2(box.width() >= 500, qPrintable(QString::number(box.width())));
+    // No empty band under the text: the buttons follow it closely.
+    QLabel* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(text);
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    const int textBottom = text->mapTo(&box, QPoint(0, text->height())).y();
+    const int gap = buttons->mapTo(&box, QPoint(0, 0)).y() - textBottom;
+    QVERIFY2(gap <= 40, qPrintable(QStringLiteral("%1 px between text and buttons").arg(gap)));
+    QVERIFY2(box.height() <= textBottom + 100,
              qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
 }
 

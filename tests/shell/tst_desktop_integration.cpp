@@ -141,8 +141,9 @@ void TestDesktopIntegration::windowMenuOffersStartWithTheDesktop()
 {
     Fixture f;
     f.delegate.applicationDidFinishLaunching();
-    QCOMPARE(titlesOf(f.windowMenu()->actions()), QStringList({"Transparent", "-", "Restore board…", "-", "Minimize",
-                                                               "-", "Find…", "-", "Start with the desktop"}));
+    QCOMPARE(titlesOf(f.windowMenu()->actions()),
+             QStringList({"Transparent", "-", "Restore board…", "-", "Minimize", "Gather all widgets", "-", "Find…",
+                          "-", "Start with the desktop"}));
     QAction* check = f.desktop->autostartAction();
     QVERIFY(check->isCheckable());
     QVERIFY(!check->isChecked());

@@ -98,7 +98,7 @@ private Q_SLOTS:
     void templateItems();
     void oneContactManagerAtATime();
     void transparentMarkFollowsTheItemOnly();
-    void minimizeAndAbout();
+    void gatherMinimizeAndAbout();
     void withoutABoardItemsDoNothing();
     void keysActOnceOnTheBoard_data();
     void keysActOnceOnTheBoard();
@@ -171,8 +171,9 @@ void TestNotillaAppDelegate::menusMatchTheTable_data()
     QTest::newRow("template menu") << 2 << "Template"
                                    << QStringList{"Center", "Top [Ctrl+T]", "Bottom", "-", "Restart"};
     QTest::newRow("window menu") << 3 << "Window"
-                                 << QStringList{"Transparent [Ctrl+Shift+T]", "-", "Restore board…", "-",
-                                                "Minimize [Ctrl+M]", "-", "Find… [Ctrl+F]"};
+                                 << QStringList{
+                                        "Transparent [Ctrl+Shift+T]", "-", "Restore board…", "-", "Minimize [Ctrl+M]",
+                                        "Gather all widgets",         "-", "Find… [Ctrl+F]"};
 }
 
 void TestNotillaAppDelegate::menusMatchTheTable()
@@ -342,10 +343,12 @@ void TestNotillaAppDelegate::transparentMarkFollowsTheItemOnly()
     QCOMPARE(f.board.transparencyToggles, 3);
 }
 
-void TestNotillaAppDelegate::minimizeAndAbout()
+void TestNotillaAppDelegate::gatherMinimizeAndAbout()
 {
     FakeFixture f;
     f.board.show();
+    f.trigger(3, QStringLiteral("Gather all widgets"));
+    QCOMPARE(f.board.gatherRequests, 1);
     f.trigger(3, QStringLiteral("Minimize"));
     QVERIFY(f.board.windowState().testFlag(Qt::WindowMinimized));
     f.trigger(0, QStringLiteral("About Notilla"));
@@ -398,7 +401,9 @@ void TestNotillaAppDelegate::keysActOnceOnTheBoard()
         QCOMPARE(board.notas.size(), before + 1);
     } else if (pressed == QKeySequence(QStringLiteral("Ctrl+T"))) {
         QCOMPARE(board.current_template, QStringLiteral("top"));
-        QCOMPARE(board.cuadro, QRect(0, 262, 1440, 612));
+        // The "top" window of the area below the menu bar: 30 % down it, the full width.
+        QCOMPARE(board.cuadro, *board.template_manager()->templateWindow(QStringLiteral("top")));
+        QCOMPARE(board.cuadro.top(), board.layoutArea().top() + int(board.layoutArea().height() * 0.3));
         QVERIFY(!board.transparent_mode);
     } else if (pressed == QKeySequence(QStringLiteral("Ctrl+Shift+T"))) {
         QVERIFY(board.transparent_mode);

@@ -27,6 +27,9 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override { addedTypes << type; }
     TemplateManager* template_manager() override { return templates; }
+    // The primary screen's available area, without a menu bar.
+    QRect layoutArea() const override;
+    void gather_widgets() override { ++gatherRequests; }
     void toggle_transparency() override
     {
         transparent_mode = !transparent_mode;
@@ -50,6 +53,7 @@ public:
     int notesAdded = 0;
     int transparencyToggles = 0;
     int restartRequests = 0;
+    int gatherRequests = 0;
     QStringList messages;
     QStringList notifications;
     QStringList addedTypes;

@@ -86,6 +86,7 @@ void ChatGPTWidget::build_ui()
         "QPushButton { background: transparent; border: 1px solid #cbd5e1; border-radius: 6px; font-size: 14px; "
         "font-weight: bold; color: #64748b; } QPushButton:hover { background: #f1f5f9; border-color: #94a3b8; }"));
     connect(btn_menu, &QPushButton::clicked, this, &ChatGPTWidget::mostrar_menu);
+    enableTitleDrag();
     titleRow->addWidget(title_edit);
     titleRow->addStretch();
     titleRow->addWidget(btn_menu);

@@ -126,6 +126,7 @@ void InterviewWidget::build_ui()
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #666666; } "
                        "QPushButton:hover { color: #333333; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &InterviewWidget::mostrar_menu);
+    enableTitleDrag();
     titleRow->addWidget(title_edit, 1);
     titleRow->addWidget(btn_menu);
     column->addLayout(titleRow);

@@ -144,6 +144,7 @@ QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title)
     title_edit->setStyleSheet(flashstyles::titleEdit());
     // A long title shows its beginning, not the end where setText leaves the cursor.
     title_edit->setCursorPosition(0);
+    enableTitleDrag();
     connect(title_edit, &QLineEdit::textChanged, this, [this] { saveBoard(); });
     row->addWidget(title_edit, 1);
 

@@ -4,7 +4,9 @@
 #include "platform/dialogs.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
+#include "widgets/frame/title_drag.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,6 +45,7 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
     setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; "
                                  "background: transparent; }"));
     markers = new CornerMarkers(this, resize_handle_size);
+    grips = new CornerGrips(this, resize_handle_size);
     update_handles();
 }
 
@@ -145,9 +148,20 @@ void BaseWidget::addTitleRow(QBoxLayout* layout, const QString& title, const Tit
     btn_menu->setFixedSize(look.menuSize, look.menuSize);
     btn_menu->setStyleSheet(look.menuSheet);
     connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
+    enableTitleDrag();
     row->addWidget(title_edit);
     row->addWidget(btn_menu);
     layout->addLayout(row);
+}
+
+void BaseWidget::enableTitleDrag()
+{
+    auto* drag = new TitleDrag(title_edit, this);
+    connect(drag, &TitleDrag::started, this, [this] { bring_to_front(); });
+    connect(drag, &TitleDrag::finished, this, [this] {
+        if (board())
+            board()->guardar_notas();
+    });
 }
 
 void BaseWidget::addMenuEntries(QMenu*) {}

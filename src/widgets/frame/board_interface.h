@@ -48,6 +48,13 @@ public:
     virtual BoardItem* agregar_nota() = 0;
     virtual void agregar_widget(const QString& type) = 0;
 
+    // The part of the board where widgets and the work area are laid out, in board coordinates: the available
+    // screen area below the menu bar. Empty when the board does not say; its users then take the whole board, or
+    // the primary screen's available area.
+    virtual QRect layoutArea() const { return QRect(); }
+    // Brings every widget and the work area wholly into the layout area.
+    virtual void gather_widgets() {}
+
     // The board's layout templates; may be null on a board without them.
     virtual TemplateManager* template_manager() = 0;
     // Flips transparent mode, repaints and saves the window state.

@@ -4,10 +4,13 @@
 #include "platform/dialogs.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
 #include "widgets/frame/frame_geometry.h"
+#include "widgets/frame/title_drag.h"
 #include "widgets/note/color_functions.h"
 #include "widgets/note/format_rules.h"
+#include "widgets/note/note_editor.h"
 #include "widgets/note/note_files.h"
 #include "widgets/note/note_format_toolbar.h"
 #include "widgets/note/note_pictures.h"
@@ -81,6 +84,13 @@ NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
     update_handles();
 }
 
+NoteWidget::~NoteWidget()
+{
+    // The toolbar floats on the board and works on this note's editor: it goes with the note.
+    if (format_toolbar && format_toolbar->parent() != this)
+        delete format_toolbar;
+}
+
 void NoteWidget::buildUi(const NoteRecord& data)
 {
     setFrameShape(QFrame::NoFrame);
@@ -116,11 +126,16 @@ void NoteWidget::buildUi(const NoteRecord& data)
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
                        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &NoteWidget::mostrar_menu);
+    // Dragged past the drag distance, the title moves the note; a click still edits it.
+    auto* titleDrag = new TitleDrag(title_edit, this);
+    connect(titleDrag, &TitleDrag::started, this, [this] { bring_to_front(); });
+    connect(titleDrag, &TitleDrag::finished, this, &NoteWidget::saveBoard);
     titleRow->addWidget(title_edit);
     titleRow->addWidget(btn_menu);
     layout->addLayout(titleRow);
 
-    text = new QTextEdit(fondo);
+    auto* editor = new NoteEditor(fondo);
+    text = editor;
     text->setObjectName(QStringLiteral("text"));
     text->setAcceptRichText(true);
     text->setAcceptDrops(false);
@@ -139,9 +154,13 @@ void NoteWidget::buildUi(const NoteRecord& data)
 
     pictures_ = new NotePictures(text);
     connect(pictures_, &NotePictures::changed, this, &NoteWidget::saveBoard);
+    // A pasted picture goes in as a dropped one would.
+    editor->insertPicture = [this](const QImage& image) { return pictures_->insert_picture(image); };
+    editor->insertPictureFile = [this](const QString& path) { return insert_image(path); };
     setup_text_formatting();
 
     markers = new CornerMarkers(this, RESIZE_HANDLE_SIZE);
+    new CornerGrips(this, RESIZE_HANDLE_SIZE);
     apply_functional_color();
     if (data.geometry)
         setGeometry(*data.geometry);
@@ -213,8 +232,10 @@ bool NoteWidget::setup_text_formatting()
 NoteFormatToolbar* NoteWidget::formatToolbar()
 {
     if (!format_toolbar) {
-        // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
-        format_toolbar = new NoteFormatToolbar(text, this);
+        // The toolbar floats over the text at the point where the user clicked; it takes no layout row. It lies
+        // on the board rather than in the note, so that a toolbar wider than the note shows whole.
+        QWidget* host = board() && board()->boardWidget() ? board()->boardWidget() : this;
+        format_toolbar = new NoteFormatToolbar(text, host);
         format_toolbar->hide();
         connect(format_toolbar, &NoteFormatToolbar::colorFunctionChosen, this,
                 &NoteWidget::seleccionar_color_funcional);
@@ -235,13 +256,28 @@ void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint)
         point = *editorPoint;
     else
         point = text->viewport()->mapTo(text, text->cursorRect().center());
-    point = mapFromGlobal(text->mapToGlobal(point));
+    toolbar_point = mapFromGlobal(text->mapToGlobal(point));
     toolbar->adjustSize();
-    toolbar->move(formatrules::toolbarPosition(point, size(), toolbar->size()));
+    placeToolbar();
     if (!toolbar->isVisible())
         toolbar->show();
-    toolbar->raise();
     bring_to_front();
+    // Above the note, which bring_to_front has just raised with every other widget.
+    toolbar->raise();
+}
+
+void NoteWidget::placeToolbar()
+{
+    NoteFormatToolbar* toolbar = format_toolbar;
+    const QPoint inNote = formatrules::toolbarPosition(toolbar_point, size(), toolbar->size());
+    QWidget* host = toolbar->parentWidget();
+    if (host == this) {
+        toolbar->move(inNote);
+        return;
+    }
+    const QRect layout = board() ? board()->layoutArea() : QRect();
+    const QRect screen = layout.isEmpty() ? host->rect() : layout;
+    toolbar->move(formatrules::keptOnScreen(mapTo(host, inNote), toolbar->size(), screen));
 }
 
 void NoteWidget::hide_toolbar()
@@ -257,7 +293,9 @@ void NoteWidget::hide_toolbar()
 void NoteWidget::hideToolbarUnlessFocusInside()
 {
     const QWidget* focused = QApplication::focusWidget();
-    if (!focused || (focused != this && !isAncestorOf(focused)))
+    const bool inToolbar =
+        focused && format_toolbar && (focused == format_toolbar || format_toolbar->isAncestorOf(focused));
+    if (!focused || (focused != this && !isAncestorOf(focused) && !inToolbar))
         hide_toolbar();
 }
 
@@ -293,8 +331,11 @@ void NoteWidget::update_title_with_function()
     const QString current = title_edit->text();
     const QString updated = colorfn::titleWithPrefix(current, current_color_function);
     if (updated != current) {
+        // setText puts the caret at the end; the user may be typing anywhere in the title.
+        const int caret = colorfn::caretAfterPrefix(current, title_edit->cursorPosition(), current_color_function);
         const QSignalBlocker blocker(title_edit);
         title_edit->setText(updated);
+        title_edit->setCursorPosition(caret);
     }
 }
 
@@ -558,7 +599,9 @@ void NoteWidget::mousePressEvent(QMouseEvent* event)
     drag_start_pos = event->globalPosition().toPoint();
     drag_start_geometry = geometry();
     // A press on the toolbar's own background neither moves nor hides it.
-    const bool onToolbar = format_toolbar && format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
+    const bool onToolbar =
+        format_toolbar && format_toolbar->isVisible() &&
+        format_toolbar->rect().contains(format_toolbar->mapFromGlobal(event->globalPosition().toPoint()));
     if (!onToolbar && editorRect.contains(pos))
         show_toolbar_near_cursor(text->mapFrom(this, pos));
     else if (!onToolbar)
@@ -642,6 +685,20 @@ void NoteWidget::resizeEvent(QResizeEvent* event)
     fondo->setGeometry(rect());
     fondo->lower();
     markers->syncToItem();
+    hide_toolbar();
+}
+
+void NoteWidget::moveEvent(QMoveEvent* event)
+{
+    QFrame::moveEvent(event);
+    // Moving the note keeps its toolbar beside the same text.
+    if (format_toolbar && format_toolbar->isVisible())
+        placeToolbar();
+}
+
+void NoteWidget::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
     hide_toolbar();
 }
 

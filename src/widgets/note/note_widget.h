@@ -4,6 +4,7 @@
 #include "widgets/note/note_record.h"
 
 #include <QMap>
+#include <QPointer>
 
 #include <optional>
 
@@ -33,6 +34,7 @@ public:
 
     // A null or empty record gives a fresh note. Throws RecordError for a record that cannot be read.
     explicit NoteWidget(BoardInterface* board, const Record& record = Record());
+    ~NoteWidget() override;
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
@@ -92,6 +94,8 @@ protected:
     // Ctrl+B, I, U (bold, italic, underline) and Ctrl+L, E, R (left, centre, right).
     static bool isFormatKey(const QKeyEvent* event);
     bool applyFormatKey(const QKeyEvent* event);
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,6 +112,8 @@ private:
     void onEdited();
     void refreshMarkers();
     void saveBoard();
+    // Moves the shown toolbar to its place for the last point it was shown at.
+    void placeToolbar();
     // Hides the toolbar when focus went to a widget outside the note, or to none.
     void hideToolbarUnlessFocusInside();
 
@@ -116,7 +122,9 @@ private:
     QLineEdit* title_edit = nullptr;
     QPushButton* btn_menu = nullptr;
     QTextEdit* text = nullptr;
-    NoteFormatToolbar* format_toolbar = nullptr;
+    QPointer<NoteFormatToolbar> format_toolbar;
+    // The point (note coordinates) the toolbar was last shown for.
+    QPoint toolbar_point;
     NotePictures* pictures_ = nullptr;
     CornerMarkers* markers = nullptr;
     QTimer* save_timer = nullptr;

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void afterEdit();
     void titlePrefix_data();
     void titlePrefix();
+    void caretAfterPrefix_data();
+    void caretAfterPrefix();
     void functionFromRecord_data();
     void functionFromRecord();
     void badRecords_data();
@@ -119,6 +121,51 @@ void TestColorFunctions::titlePrefix()
     QFETCH(QString, function);
     QFETCH(QString, expected);
     QCOMPARE(colorfn::titleWithPrefix(title, function), expected);
+}
+
+void TestColorFunctions::caretAfterPrefix_data()
+{
+    // The caret is given, and expected, as the text in front of it.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("expectedBefore");
+    QTest::newRow("typing in front of the old prefix") << "mi casa📝 Note"
+                                                       << "mi casa"
+                                                       << "personal"
+                                                       << "👤 mi casa";
+    QTest::newRow("caret at the end") << "✅ Buy milk"
+                                      << "✅ Buy milk"
+                                      << "urgent"
+                                      << "🚨 Buy milk";
+    QTest::newRow("an emoji before the caret goes") << "a 💡 b"
+                                                    << "a 💡"
+                                                    << "todo"
+                                                    << "📝 a ";
+    QTest::newRow("caret in blanks that are trimmed") << "  x💡"
+                                                      << "  "
+                                                      << "todo"
+                                                      << "📝 ";
+    QTest::newRow("blanks kept when no emoji goes") << "  Plan  "
+                                                    << "  Pl"
+                                                    << "info"
+                                                    << "💡   Pl";
+    QTest::newRow("a title left as it is keeps its caret") << "📝 Note"
+                                                           << "📝 No"
+                                                           << "todo"
+                                                           << "📝 No";
+}
+
+void TestColorFunctions::caretAfterPrefix()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, before);
+    QFETCH(QString, function);
+    QFETCH(QString, expectedBefore);
+    QVERIFY(title.startsWith(before));
+    const QString updated = colorfn::titleWithPrefix(title, function);
+    const int caret = colorfn::caretAfterPrefix(title, int(before.size()), function);
+    QCOMPARE(updated.left(caret), expectedBefore);
 }
 
 void TestColorFunctions::functionFromRecord_data()

@@ -3,10 +3,12 @@
 
 #include "widgets/utility/todo_widget.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void clearingRemovesDoneTasks();
     void dragAndBottomRightResize_data();
     void dragAndBottomRightResize();
+    void longTasksWrapAndTheSelectionStaysReadable();
     void recordRoundTrip();
     void unreadableRecords_data();
     void unreadableRecords();
@@ -231,6 +234,31 @@ void TestTodoWidget::dragAndBottomRightResize()
     // The finished move is saved; a press does not bring the list to the front.
     QCOMPARE(board_->saves, before + 1);
     QCOMPARE(board_->notas, QList<BoardItem*>({list, other}));
+}
+
+void TestTodoWidget::longTasksWrapAndTheSelectionStaysReadable()
+{
+    Record record = todoRecord(100, 100, 260, 320);
+    record["tasks"] = Record::parse(R"([{"text": "milk", "completed": false},
+        {"text": "call the plumber about the leaking tap in the upstairs bathroom before Friday", "completed": false},
+        {"text": "https://example.org/a/very/long/address/without/any/spaces/at/all/in/it", "completed": true}])");
+    auto* list = board_->adopt(new TodoWidget(board_, record));
+    QListWidget* tasks = list->tasksList();
+    list->background()->layout()->activate();
+    QTRY_VERIFY(tasks->viewport()->width() > 0);
+    QCOMPARE(tasks->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QTRY_COMPARE(tasks->horizontalScrollBar()->maximum(), 0);
+    // Long tasks take several lines within the list's width.
+    const QRect shortRow = tasks->visualItemRect(tasks->item(0));
+    for (int row : {1, 2}) {
+        const QRect longRow = tasks->visualItemRect(tasks->item(row));
+        QVERIFY2(longRow.height() >= 2 * shortRow.height() - 12, qPrintable(QString::number(longRow.height())));
+        QVERIFY(longRow.right() <= tasks->viewport()->width());
+    }
+    // The selected row keeps dark text on its pale blue.
+    tasks->setCurrentRow(1);
+    QVERIFY(tasks->item(1)->isSelected());
+    QCOMPARE(tasks->palette().color(QPalette::HighlightedText), QColor(0x22, 0x22, 0x22));
 }
 
 void TestTodoWidget::recordRoundTrip()
