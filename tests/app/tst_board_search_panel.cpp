@@ -3,7 +3,7 @@
 
 #include "app/board_search_model.h"
 #include "app/board_search_panel.h"
-#include "platform/macos/notilla_app_delegate.h"
+#include "shell/notilla_app_delegate.h"
 #include "widgets/contacts/contact_manager_widget.h"
 
 #include <QApplication>
