@@ -1,7 +1,7 @@
 #include "mixed_board.h"
 
-#include "app/placement.h"
 #include "app/widget_catalogue.h"
+#include "layout/placement.h"
 #include "persistence/json_file.h"
 
 #include <algorithm>

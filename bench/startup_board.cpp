@@ -6,9 +6,9 @@
 //   idle         the start of the first second after that in which the event loop was busy less than 10 % of the
 //                time (-1 when that never happens within a minute);
 // and "rss-kb <peak resident memory>" at that moment, and "widgets <count>". Then it ends the process.
-#include "app/startup.h"
 #include "app/ventana_transparente.h"
 #include "loop_turns.h"
+#include "shell/startup.h"
 #include "widgets/frame/board_item.h"
 
 #include <QCoreApplication>

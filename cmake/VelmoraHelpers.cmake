@@ -51,6 +51,22 @@ function(velmora_add_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# velmora_add_script_test(<name> <script> [args...])
+# A bash script registered with CTest, in the environment of velmora_add_test (a program it starts runs on the
+# offscreen platform).
+function(velmora_add_script_test name script)
+  add_test(NAME ${name} COMMAND bash ${script} ${ARGN})
+  set(env
+      "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/offscreen-screen.json"
+      "LANG=C.UTF-8"
+      "LC_ALL=C.UTF-8"
+      "TZ=Europe/Madrid"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()
+
 # velmora_add_benchmark(<name> SOURCES ... [LIBS ...])
 # A Google Benchmark executable; built with the plain build, run by hand (see bench/README.md).
 function(velmora_add_benchmark name)
@@ -78,5 +94,5 @@ function(velmora_add_fuzzer name)
                    ${ARG_CORPUS} ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
   # A fuzzer keeps a core busy for its whole run; run alone, it cannot starve the timing of the widget tests.
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz RUN_SERIAL TRUE ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/fuzz/lsan.supp:print_suppressions=0;QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,7 +1,9 @@
 // Reads arbitrary bytes as CSV: no crash or sanitizer report, every row read writes back to text that reads the
-// same rows, and the contact import over the same bytes either succeeds or fails cleanly.
-#include "widgets/contacts/contact_exchange.h"
+// same rows, and the contact import over the same bytes (encoding, separator and columns detected) takes at most
+// one contact per row after the header, each with a name.
+#include "widgets/contacts/contact_import.h"
 #include "widgets/contacts/csv_format.h"
+#include "widgets/contacts/import_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,19 +11,24 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QList<QStringList> rows;
     try {
-        rows = csvformat::parse(bytes);
+        const QList<QStringList> rows = csvformat::parse(bytes);
+        QByteArray written;
+        for (const QStringList& row : rows)
+            written += csvformat::formatRow(row);
+        if (csvformat::parse(written) != rows)
+            std::abort();
     } catch (const csvformat::CsvError&) {
-        return 0;
+        // Not UTF-8: the import below still reads it, as Windows-1252.
     }
-    QByteArray written;
-    for (const QStringList& row : rows)
-        written += csvformat::formatRow(row);
-    if (csvformat::parse(written) != rows)
+    const QString text = importtext::decode(bytes).text;
+    const QList<QStringList> rows = csvformat::parse(text.toUtf8(), csvformat::detectSeparator(text));
+    const contactimport::Batch batch = contactimport::readCsv(bytes, QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    if (!rows.isEmpty() && batch.contacts.size() + batch.skipped.total() >= rows.size())
         std::abort();
-    const ContactList contacts = contactexchange::importCsv(bytes, QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
-    if (contacts.size() >= rows.size() && !rows.isEmpty())
-        std::abort();
+    for (const Record& c : batch.contacts) {
+        if (contact::text(c, "name").trimmed().isEmpty())
+            std::abort();
+    }
     return 0;
 }

@@ -8,15 +8,23 @@ packages=(
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
   # picture formats a note reads beyond the built-in ones (TIFF, WebP)
-  qt6-image-formats-plugins
+  qt6-image-formats-plugins libqt6svg6
   # CSV reading for the contact import
   libcsv-dev
+  # the desktop's secret store (Secret Service, KWallet) for the assistants' API key
+  qtkeychain-qt6-dev
+  # an independent vCard parser the contact exchange tests check our files against
+  python3-vobject
   # certificate authorities for the HTTPS requests of the AI assistants
   ca-certificates
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
+  # checking the desktop entry and AppStream metadata; building the Debian package (dpkg-shlibdeps needs file)
+  desktop-file-utils appstream dpkg-dev file
   # screenshots of the board: a virtual display with a compositor, ImageMagick
   xvfb xcompmgr x11-xserver-utils imagemagick
+  # the input-shape check clicks on a real X server through the XTest extension
+  xdotool
 )
 
 missing=()

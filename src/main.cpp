@@ -1,8 +1,6 @@
-#include "app/startup.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv)
 {
-    // The exit status is 0 whatever the event loop reported.
-    velmora_main(argc, argv);
-    return 0;
+    return velmora_main(argc, argv);
 }

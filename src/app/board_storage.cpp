@@ -1,6 +1,7 @@
 #include "app/board_storage.h"
 
 #include "app/widget_catalogue.h"
+#include "persistence/atomic_file.h"
 #include "persistence/board_file.h"
 #include "persistence/json_file.h"
 #include "persistence/window_state.h"
@@ -11,12 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace {
 QString what(const std::exception& e)
@@ -35,6 +38,16 @@ BoardStorage::BoardStorage(BoardInterface* board, AppPaths paths, QObject* paren
     , board_(board)
     , paths_(std::move(paths))
 {
+    clock_ = [timer = std::make_shared<QElapsedTimer>()] {
+        if (!timer->isValid())
+            timer->start();
+        return timer->elapsed();
+    };
+    trailing_.setSingleShot(true);
+    connect(&trailing_, &QTimer::timeout, this, [this] { writeBoard(); });
+    retry_.setSingleShot(true);
+    retry_.setInterval(kRetryMs);
+    connect(&retry_, &QTimer::timeout, this, [this] { guardar_notas(); });
 }
 
 QString BoardStorage::templateText() const
@@ -42,130 +55,224 @@ QString BoardStorage::templateText() const
     return board_->current_template.isEmpty() ? QStringLiteral("None") : board_->current_template;
 }
 
+bool BoardStorage::isGuarded() const
+{
+    return lastSave_ && clock_() - *lastSave_ < kGuardMs;
+}
+
 void BoardStorage::guardar_notas(bool force)
 {
-    if (guarding_ && !force) {
-        logLine(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)"));
+    if (force) {
+        trailing_.stop();
+        writeBoard();
         return;
     }
-    guarding_ = true;
-    if (!force)
-        QCoreApplication::processEvents();
+    if (isLoading()) {
+        heldDuringLoad_ = true;
+        return;
+    }
+    if (isGuarded()) {
+        if (!trailing_.isActive()) {
+            logLine(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)"));
+            trailing_.start(static_cast<int>(std::max<qint64>(0, kGuardMs - (clock_() - *lastSave_))));
+        }
+        return;
+    }
+    trailing_.stop();
+    writeBoard();
+}
+
+bool BoardStorage::writeBoard()
+{
+    lastSave_ = clock_();
+    retry_.stop();
     try {
         const auto& notas = board_->notas;
         logLine(QStringLiteral("💾 Saving %1 widgets...").arg(notas.size()));
         if (notas.isEmpty()) {
             logLine(QStringLiteral("⚠️  There are no notes to save"));
-        } else {
-            // Records are collected before anything touches the disk: a failing widget leaves the file as it was.
-            Record records = Record::array();
-            bool userWidget = false;
-            for (BoardItem* item : notas) {
-                records.push_back(item->to_dict());
-                userWidget = userWidget || item->_user_created;
-            }
-            boardfile::BoardFields fields;
-            fields.cuadro = board_->cuadro;
-            fields.opacidad = board_->opacidad;
-            fields.color_hue = board_->color_hue;
-            fields.current_template = board_->current_template;
-            if (!fields.current_template.isEmpty()) {
-                const std::optional<QRect> window =
-                    templateWindow ? templateWindow(fields.current_template) : std::nullopt;
-                fields.template_modified = userWidget || (window && *window != board_->cuadro);
-            }
-            const Record document = boardfile::buildDocument(std::move(records), fields);
-
-            const QString path = paths_.boardFile();
-            if (QFileInfo::exists(path)) {
-                QString error;
-                if (!boardfile::takeBackup(path, paths_.boardBackupFile(), &error))
-                    logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
-            }
-            QString error;
-            if (!jsonfile::writeDocument(path, document, 4, &error))
-                throw SaveError(rec::fromQString(error));
-            logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
+            return true;
         }
+        // Records are collected before anything touches the disk: a failing widget leaves the file as it was.
+        const Record document = currentDocument();
+
+        const QString path = paths_.boardFile();
+        // A file that could not be read is kept beside it already; copying it over the backup would replace the
+        // last good board by a broken one.
+        if (QFileInfo::exists(path) && !boardFileDamaged_) {
+            QString error;
+            if (!boardfile::takeBackup(path, paths_.boardBackupFile(), &error))
+                logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
+        }
+        QString error;
+        if (!jsonfile::writeDocument(path, document, 4, &error))
+            throw SaveError(rec::fromQString(error));
+        boardFileDamaged_ = false;
+        logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
+        setSaveError(QString());
+        Q_EMIT saved();
+        return true;
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error saving notes: %1\n").arg(what(e)));
+        setSaveError(what(e));
+        // Nothing else may ask again (the user may just have freed the disk): try again on our own.
+        retry_.start();
+        return false;
     }
-    QTimer::singleShot(kGuardMs, this, [this] { guarding_ = false; });
+}
+
+Record BoardStorage::currentDocument() const
+{
+    Record records = Record::array();
+    bool userWidget = false;
+    for (BoardItem* item : board_->notas) {
+        records.push_back(item->to_dict());
+        userWidget = userWidget || item->_user_created;
+    }
+    boardfile::BoardFields fields;
+    fields.cuadro = board_->cuadro;
+    fields.opacidad = board_->opacidad;
+    fields.color_hue = board_->color_hue;
+    fields.current_template = board_->current_template;
+    if (!fields.current_template.isEmpty()) {
+        const std::optional<QRect> window = templateWindow ? templateWindow(fields.current_template) : std::nullopt;
+        fields.template_modified = userWidget || (window && *window != board_->cuadro);
+    }
+    return boardfile::buildDocument(withKeptRecords(std::move(records)), fields);
+}
+
+void BoardStorage::setSaveError(const QString& error)
+{
+    if (error == saveError_)
+        return;
+    saveError_ = error;
+    Q_EMIT saveStatusChanged(error);
 }
 
 bool BoardStorage::cargar_notas()
 {
+    const HoldSaves hold(this);
+    return loadBoardFile();
+}
+
+BoardStorage::HoldSaves::HoldSaves(BoardStorage* storage)
+    : storage_(storage)
+{
+    // Widgets being built may ask for saves (a constructor that tidies its state); a save now would write a board
+    // that holds only the widgets built so far. They are held and done once, after the last one.
+    ++storage_->loadDepth_;
+}
+
+BoardStorage::HoldSaves::~HoldSaves()
+{
+    if (--storage_->loadDepth_ == 0 && std::exchange(storage_->heldDuringLoad_, false))
+        storage_->guardar_notas();
+}
+
+bool BoardStorage::loadBoardFile()
+{
     const QString path = paths_.boardFile();
+    // What an interrupted save left beside the files (a temporary copy, an old staging name) goes first.
+    atomicfile::removeLeftovers(path);
+    atomicfile::removeLeftovers(paths_.boardBackupFile());
+    QFile::remove(paths_.boardBackupFile() + QStringLiteral(".new"));
     if (!QFileInfo::exists(path)) {
         logLine(QStringLiteral("📭 No existe archivo de notas, carga omitida"));
         return false;
     }
+    Record doc;
     try {
-        const Record doc = jsonfile::readFile(path);
-        if (!doc.is_object())
-            throw RecordError("the board file is not a JSON object");
-        if (rec::has(doc, "cuadro"))
-            board_->cuadro = boardfile::rectFromRecord(doc["cuadro"]);
-        board_->opacidad = rec::optionalInt(doc, "opacidad").value_or(200);
-        board_->color_hue = rec::optionalInt(doc, "color_hue").value_or(0);
-
-        if (rec::has(doc, "current_template") && !doc["current_template"].is_null()) {
-            board_->current_template = rec::requireString(doc, "current_template");
-            const bool modified = rec::optionalBool(doc, "template_modified").value_or(false);
-            if (!modified && reapplyTemplate) {
-                const QString key = board_->current_template;
-                QTimer::singleShot(100, this, [this, key] { reapplyTemplate(key); });
-            }
-        }
-
-        Record records = Record::array();
-        if (rec::has(doc, "notas")) {
-            if (!doc["notas"].is_array())
-                throw RecordError("'notas' is not an array");
-            records = doc["notas"];
-        }
-
-        const QList<BoardItem*> old = board_->notas;
-        board_->notas.clear();
-        for (BoardItem* item : old) {
-            item->hide();
-            item->setParent(nullptr);
-            item->deleteLater();
-        }
-
-        loading_ = true;
-        const auto loaded = qScopeGuard([this] { loading_ = false; });
-        for (const Record& record : records) {
-            const QString type = catalogue::typeOf(record);
-            BoardItem* item = nullptr;
-            try {
-                item = board_->crear_widget_desde_datos(record);
-            } catch (const std::exception& e) {
-                logLine(QStringLiteral("❌ Error loading widget %1: %2").arg(type, what(e)));
-                try {
-                    item = new NoteWidget(board_, record);
-                    logLine(QStringLiteral("🔄 Widget loaded as NoteWidget (fallback)"));
-                } catch (const std::exception& again) {
-                    logLine(QStringLiteral("💥 Error even in fallback: %1").arg(what(again)));
-                    continue;
-                }
-            }
-            item->_created_by_template = false;
-            item->_user_created = true;
-            board_->notas.append(item);
-        }
-        logLine(QStringLiteral("📂 %1 loaded widgets, template: %2").arg(board_->notas.size()).arg(templateText()));
-        if (checkTemplateConsistency)
-            checkTemplateConsistency();
-        return true;
+        doc = boardfile::readDocument(path);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error loading notes: %1").arg(what(e)));
+        boardFileDamaged_ = true;
         damagedCopy_ = boardfile::keepDamagedFile(path);
         if (!damagedCopy_.isEmpty())
             logLine(QStringLiteral("⚠️  The board file could not be loaded; it was kept as %1")
                         .arg(QDir::toNativeSeparators(damagedCopy_)));
-        return false;
+        // The backup holds the board as it was before the last save: far better than the example notes.
+        try {
+            doc = boardfile::readDocument(paths_.boardBackupFile());
+        } catch (const std::exception&) {
+            return false;
+        }
+        const QString text = QStringLiteral("The board file could not be read; your board was restored from its "
+                                            "backup (the damaged file was kept as %1).")
+                                 .arg(QFileInfo(damagedCopy_).fileName());
+        logLine(QStringLiteral("⚠️  %1").arg(text));
+        notices_ << text;
     }
+    loadDocument(doc);
+    return true;
+}
+
+void BoardStorage::loadDocument(const Record& doc)
+{
+    const HoldSaves hold(this);
+    const boardfile::BoardFields fields = boardfile::readFields(doc, board_->cuadro);
+    board_->cuadro = fields.cuadro;
+    board_->opacidad = fields.opacidad;
+    board_->color_hue = fields.color_hue;
+    board_->current_template = fields.current_template;
+    if (!fields.current_template.isEmpty()) {
+        if (!fields.template_modified && reapplyTemplate) {
+            const QString key = board_->current_template;
+            QTimer::singleShot(100, this, [this, key] { reapplyTemplate(key); });
+        }
+    }
+
+    const QList<BoardItem*> old = board_->notas;
+    board_->notas.clear();
+    // Hidden but left children of the board until they are deleted: an item refers to its board, so it must not
+    // outlive it (a restore or an undo replaces the widgets of a board that may close right after).
+    for (BoardItem* item : old) {
+        item->hide();
+        item->deleteLater();
+    }
+    kept_.clear();
+
+    const Record empty = Record::array();
+    const Record& records = rec::has(doc, "notas") ? doc["notas"] : empty;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& record = records[i];
+        BoardItem* item = nullptr;
+        try {
+            item = board_->crear_widget_desde_datos(boardfile::saneGeometry(record));
+        } catch (const std::exception& e) {
+            // Not even a note could stand in for it: it stays in the file as it was, for a later version (or the
+            // user) to read, and is written back unchanged by every save.
+            logLine(QStringLiteral("❌ Error loading widget %1: %2").arg(catalogue::typeOf(record), what(e)));
+            logLine(QStringLiteral("📦 The record is kept unchanged in the board file"));
+            kept_.push_back({static_cast<int>(i), record});
+            continue;
+        }
+        item->_created_by_template = false;
+        item->_user_created = true;
+        board_->notas.append(item);
+    }
+    if (!kept_.empty()) {
+        notices_ << (kept_.size() == 1
+                         ? QStringLiteral("1 widget could not be read. It is kept unchanged in the board file.")
+                         : QStringLiteral("%1 widgets could not be read. They are kept unchanged in the board file.")
+                               .arg(kept_.size()));
+    }
+    logLine(QStringLiteral("📂 %1 loaded widgets, template: %2").arg(board_->notas.size()).arg(templateText()));
+    if (checkTemplateConsistency)
+        checkTemplateConsistency();
+}
+
+Record BoardStorage::withKeptRecords(Record records) const
+{
+    for (const KeptRecord& kept : kept_) {
+        const auto at = std::min<std::size_t>(static_cast<std::size_t>(kept.index), records.size());
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), kept.record);
+    }
+    return records;
+}
+
+QStringList BoardStorage::takeNotices()
+{
+    return std::exchange(notices_, QStringList());
 }
 
 void BoardStorage::guardar_estado_ventana()
@@ -196,17 +303,13 @@ bool BoardStorage::cargar_estado_ventana()
 {
     try {
         if (QFileInfo::exists(paths_.boardFile())) {
-            const Record doc = jsonfile::readFile(paths_.boardFile());
-            if (!doc.is_object())
-                throw RecordError("the board file is not a JSON object");
-            if (rec::has(doc, "cuadro"))
-                board_->cuadro = boardfile::rectFromRecord(doc["cuadro"]);
-            if (rec::has(doc, "current_template") && !doc["current_template"].is_null())
-                board_->current_template = rec::requireString(doc, "current_template");
-            if (const auto opacidad = rec::optionalInt(doc, "opacidad"))
-                board_->opacidad = *opacidad;
-            if (const auto hue = rec::optionalInt(doc, "color_hue"))
-                board_->color_hue = *hue;
+            const Record doc = boardfile::readDocument(paths_.boardFile());
+            const boardfile::BoardFields fields = boardfile::readFields(doc, board_->cuadro);
+            board_->cuadro = fields.cuadro;
+            if (!fields.current_template.isEmpty())
+                board_->current_template = fields.current_template;
+            board_->opacidad = fields.opacidad;
+            board_->color_hue = fields.color_hue;
             return true;
         }
         if (QFileInfo::exists(paths_.windowStateFile())) {

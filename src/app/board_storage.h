@@ -1,26 +1,38 @@
 #pragma once
 
 #include "persistence/app_paths.h"
+#include "persistence/record.h"
 
 #include <QObject>
 #include <QRect>
+#include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class BoardInterface;
 
-// Saves the board to its file and restores it, and keeps the window state file. The save guard turns away
-// every save asked for while one runs and for 100 ms after it, so that a drag (one request per pointer move)
-// writes about ten times a second.
+// Saves the board to its file and restores it, and keeps the window state file. It alone decides when the board
+// is written, in one of three states:
+// - loading: every save asked for is held, and done once after the last widget is built;
+// - guarded: for 100 ms after a save, a request is deferred to one trailing save when the guard clears, so that a
+//   drag (one request per pointer move) writes about ten times a second and its last position still reaches the
+//   disk;
+// - idle: a request writes at once.
 class BoardStorage : public QObject {
     Q_OBJECT
 public:
     static constexpr int kGuardMs = 100;
+    // While saving fails, the board is tried again this often even if nothing changes.
+    static constexpr int kRetryMs = 5000;
+    // Monotonic milliseconds; tests drive the guard with a clock of their own.
+    using Clock = std::function<qint64()>;
 
     BoardStorage(BoardInterface* board, AppPaths paths, QObject* parent = nullptr);
 
-    // Writes the board file unless a save is guarded against or the board is empty. `force` ignores the guard
-    // (closing the board must never drop the last change).
+    // Asks for the board file to be written: now when idle, deferred when guarded, held while loading. `force`
+    // writes now whatever the state (closing the board). An empty board is never written.
     void guardar_notas(bool force = false);
     // Replaces every widget by those of the board file; true on success.
     bool cargar_notas();
@@ -28,11 +40,25 @@ public:
     // Reads what the board takes at the very start of its construction (see the board); true unless reading failed.
     bool cargar_estado_ventana();
 
-    bool isGuarded() const { return guarding_; }
-    // True while cargar_notas builds the widgets of the file.
-    bool isLoading() const { return loading_; }
+    bool isLoading() const { return loadDepth_ > 0; }
+    // A save ran less than kGuardMs ago.
+    bool isGuarded() const;
+    // A request waits to be written (deferred by the guard or held by a load).
+    bool hasPendingSave() const { return trailing_.isActive() || heldDuringLoad_; }
+    // The last attempt to write the board file failed; the reason is the operating system's.
+    bool saveFailing() const { return !saveError_.isEmpty(); }
+    QString saveError() const { return saveError_; }
+    void setClock(Clock clock) { clock_ = std::move(clock); }
     // The failed-load copy kept beside the board file, if the last load failed on an existing file.
     QString damagedCopy() const { return damagedCopy_; }
+    // The board as a document, as the next save would write it.
+    Record currentDocument() const;
+    // Replaces every widget by those of a board document (a generation being restored, an undo).
+    void loadDocument(const Record& document);
+    // Records that no widget could be built from; each save writes them back as they were read.
+    std::size_t keptRecordCount() const { return kept_.size(); }
+    // What the last load has to tell the user (a restore from the backup, records kept unread), once.
+    QStringList takeNotices();
 
     // Hooks for the template machinery: the stored window rectangle of a template, and what to run 100 ms after
     // a load that names an unmodified template, and the consistency diagnostic after every load.
@@ -40,12 +66,48 @@ public:
     std::function<void(const QString&)> reapplyTemplate;
     std::function<void()> checkTemplateConsistency;
 
+Q_SIGNALS:
+    // A write of the board file failed (with the reason) or, after failures, succeeded again (empty reason).
+    void saveStatusChanged(const QString& error);
+    // The board file was written.
+    void saved();
+
 private:
+    // Holds every save asked for while it lives, and asks for one afterwards if any was held.
+    class HoldSaves {
+    public:
+        explicit HoldSaves(BoardStorage* storage);
+        ~HoldSaves();
+        HoldSaves(const HoldSaves&) = delete;
+        HoldSaves& operator=(const HoldSaves&) = delete;
+
+    private:
+        BoardStorage* storage_;
+    };
+
+    bool loadBoardFile();
+    // The widgets' records with the kept ones put back at their places.
+    Record withKeptRecords(Record records) const;
+    // Writes the board file now; false when the write failed.
+    bool writeBoard();
+    void setSaveError(const QString& error);
     QString templateText() const;
 
     BoardInterface* board_;
     AppPaths paths_;
-    bool guarding_ = false;
-    bool loading_ = false;
+    Clock clock_;
+    QTimer trailing_;
+    QTimer retry_;
+    std::optional<qint64> lastSave_;
+    int loadDepth_ = 0;
+    bool heldDuringLoad_ = false;
+    QString saveError_;
     QString damagedCopy_;
+    bool boardFileDamaged_ = false;
+    struct KeptRecord {
+        int index;
+        Record record;
+    };
+    std::vector<KeptRecord> kept_;
+    QStringList notices_;
 };

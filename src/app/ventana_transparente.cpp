@@ -1,10 +1,16 @@
 #include "app/ventana_transparente.h"
 
+#include "app/board_history.h"
+#include "app/board_input_shape.h"
+#include "app/board_notice.h"
+#include "app/board_reach.h"
+#include "app/board_search_panel.h"
 #include "app/board_storage.h"
-#include "app/placement.h"
 #include "app/widget_catalogue.h"
-#include "app/work_area.h"
+#include "layout/placement.h"
+#include "layout/work_area.h"
 #include "platform/console.h"
+#include "platform/dialogs.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/frame/stacking_order.h"
@@ -15,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -51,6 +58,15 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     current_template.clear();
     storage_ = new BoardStorage(this, paths_, this);
     storage_->cargar_estado_ventana();
+    history_ = new BoardHistory(this, storage_, paths_.boardFile(), this);
+    problem_notice_ = new BoardNotice(this, BoardNotice::Edge::Top);
+    undo_notice_ = new BoardNotice(this, BoardNotice::Edge::Bottom);
+    connect(storage_, &BoardStorage::saved, history_, &BoardHistory::afterSave);
+    connect(storage_, &BoardStorage::saveStatusChanged, this, &VentanaTransparente::showSaveStatus);
+    connect(history_, &BoardHistory::undoOffered, this,
+            [this](const QString& text) { undo_notice_->showNotice(text, QStringLiteral("Undo"), kUndoNoticeMs); });
+    connect(undo_notice_, &BoardNotice::actionTriggered, this, &VentanaTransparente::deshacer);
+    connect(problem_notice_, &BoardNotice::actionTriggered, problem_notice_, &BoardNotice::dismiss);
 
     if (QFileInfo::exists(paths_.iconFile()))
         setWindowIcon(QIcon(paths_.iconFile()));
@@ -60,7 +76,9 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     notas.clear();
     opacidad = 255;
     color_hue = 0;
-    cuadro = workarea::centred(availableGeometry().size(), 0.55);
+    // Everything is laid out below the menu bar; the reach also follows the screens from here on.
+    reach_ = new BoardReach(this);
+    cuadro = workarea::centred(reach_->layoutArea(), 0.55);
 
     // The screen-relative templates are rebuilt for this screen at every start.
     template_manager_ = new TemplateManager(this);
@@ -70,9 +88,10 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
         template_manager_->apply_template_preservando_carga(key);
     };
     storage_->checkTemplateConsistency = [this] { template_manager_->verificar_consistencia_template(); };
+    connect(template_manager_, &TemplateManager::layoutApplied, reach_, &BoardReach::templateApplied);
 
     // Without a window manager a maximise request is ignored; cover the available area in any case.
-    setGeometry(availableGeometry());
+    setGeometry(reach_->availableGeometry());
     showMaximized();
     setMouseTracking(true);
     registerShortcuts();
@@ -80,10 +99,20 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     cargar_notas();
     if (notas.isEmpty())
         crear_notas_ejemplo();
+    // A board saved on a larger screen, or by hand, may hold widgets nobody can reach here.
+    reach_->keepInReach();
+    input_shape_ = new BoardInputShape(
+        this, [this] { return cuadro; }, zona_resize);
+    showLoadNotices();
 }
 
 VentanaTransparente::~VentanaTransparente()
 {
+    // They watch the board's events, which go on while QWidget takes the window down.
+    delete input_shape_;
+    input_shape_ = nullptr;
+    delete reach_;
+    reach_ = nullptr;
     // Items refer back to the board while they are destroyed; delete them while the board is still whole.
     const QList<BoardItem*> items = findChildren<BoardItem*>(Qt::FindDirectChildrenOnly);
     notas.clear();
@@ -99,7 +128,106 @@ void VentanaTransparente::registerShortcuts()
     bind("Ctrl+N", [this] { agregar_nota(); });
     bind("Ctrl+S", [this] { guardar_notas(); });
     bind("Ctrl+Q", [this] { close(); });
-    bind("Ctrl+R", [this] { reset_notas(); });
+    bind("Ctrl+R", [this] { reset_notas_desde_teclado(); });
+    bind("Ctrl+Z", [this] { deshacer(); });
+    bind("Ctrl+F", [this] { open_search(); });
+}
+
+void VentanaTransparente::showSaveStatus(const QString& error)
+{
+    if (error.isEmpty()) {
+        problem_notice_->showNotice(QStringLiteral("✅ Your board is saved again."), QString(), 4000);
+        return;
+    }
+    problem_notice_->showNotice(QStringLiteral("⚠️ Your board cannot be saved: %1. Your changes are kept while "
+                                               "Velmora stays open, and it keeps trying.")
+                                    .arg(error));
+}
+
+void VentanaTransparente::showLoadNotices()
+{
+    const QStringList notices = storage_->takeNotices();
+    if (!notices.isEmpty())
+        problem_notice_->showNotice(QStringLiteral("⚠️ ") + notices.join(QLatin1Char(' ')), QStringLiteral("OK"));
+}
+
+void VentanaTransparente::before_destructive_action(const QString& reason, const QString& undoText)
+{
+    history_->beforeDestructive(reason, undoText);
+}
+
+void VentanaTransparente::widget_closing(BoardItem* item)
+{
+    history_->widgetClosing(item);
+}
+
+bool VentanaTransparente::deshacer()
+{
+    if (!history_->canUndo())
+        return false;
+    // What the action still had to do (default notes to come, template widgets to appear) must not land on the
+    // board brought back.
+    delete reset_schedule_;
+    template_manager_->cancelPending();
+    undo_notice_->dismiss();
+    const QString text = history_->undoText();
+    if (!history_->undo())
+        return false;
+    show_message(QStringLiteral("↩️ Undone: %1").arg(text));
+    update();
+    return true;
+}
+
+void VentanaTransparente::reset_notas_desde_teclado()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Reset Board"),
+                    QStringLiteral("Replace every widget on the board by the three default notes?\n\nA copy of "
+                                   "the board is kept: Ctrl+Z or Window ▸ Restore board… brings it back."),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (Dialogs::current().exec(box) == QMessageBox::Yes)
+        reset_notas();
+}
+
+void VentanaTransparente::restore_board_from_menu()
+{
+    const QList<BoardHistory::Version> versions = history_->versions();
+    if (versions.isEmpty()) {
+        Dialogs::current().information(this, QStringLiteral("Restore Board"),
+                                       QStringLiteral("There is no kept copy of the board yet."));
+        return;
+    }
+    QStringList items;
+    for (const BoardHistory::Version& version : versions) {
+        QString item = version.entry.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        item += version.widgets < 0 ? QStringLiteral(" — unreadable")
+                                    : QStringLiteral(" — %1 widgets").arg(version.widgets);
+        if (!version.entry.reason.isEmpty())
+            item += QStringLiteral(" (%1)").arg(version.entry.reason);
+        items << item;
+    }
+    const std::optional<QString> chosen = Dialogs::current().getItem(
+        this, QStringLiteral("Restore Board"), QStringLiteral("Replace the board by the copy kept at:"), items, 0);
+    if (!chosen)
+        return;
+    const qsizetype index = items.indexOf(*chosen);
+    if (index < 0)
+        return;
+    delete reset_schedule_;
+    template_manager_->cancelPending();
+    QString error;
+    if (!history_->restore(versions.at(index).entry.path, &error)) {
+        Dialogs::current().warning(this, QStringLiteral("Restore Board"),
+                                   QStringLiteral("This copy cannot be read: %1").arg(error));
+        return;
+    }
+    update();
+}
+
+void VentanaTransparente::closeForTermination()
+{
+    terminating_ = true;
+    close();
 }
 
 // --- services for widgets ---------------------------------------------------------------------------------
@@ -190,11 +318,24 @@ QString VentanaTransparente::get_default_title(const QString& type) const
 
 QPair<QPoint, QSize> VentanaTransparente::get_widget_position_for_template(const QString& type) const
 {
-    int visible = 0;
-    for (const BoardItem* item : notas)
-        visible += item->isVisible() ? 1 : 0;
-    return {placement::positionFor(type, cuadro, visible, current_template, availableGeometry().width()),
-            placement::sizeFor(type)};
+    QVector<QRect> occupied;
+    for (const BoardItem* item : notas) {
+        if (item->isVisible())
+            occupied.append(item->geometry());
+    }
+    const QSize size = placement::sizeFor(type);
+    return {placement::freeSpot(size, cuadro, layoutArea(), occupied, current_template), size};
+}
+
+QRect VentanaTransparente::layoutArea() const
+{
+    return reach_ ? reach_->layoutArea() : rect();
+}
+
+void VentanaTransparente::gather_widgets()
+{
+    if (reach_)
+        reach_->gather();
 }
 
 BoardItem* VentanaTransparente::crear_widget_desde_datos(const Record& record)
@@ -227,6 +368,7 @@ BoardItem* VentanaTransparente::agregar_nota()
     note->_user_created = true;
     notas.append(note);
     guardar_notas();
+    reach_->placeNew(note);
     refrescar_transparencia();
     return note;
 }
@@ -260,6 +402,7 @@ void VentanaTransparente::agregar_widget(const QString& type)
         notas.append(item);
         logLine(QStringLiteral("✅ %1 added to the notes list. Total: %2").arg(type).arg(notas.size()));
         guardar_notas();
+        reach_->placeNew(item);
         refrescar_transparencia();
     } catch (const std::exception& e) {
         logLine(QStringLiteral("💥 ERROR creating %1: %2").arg(type, what(e)));
@@ -280,6 +423,9 @@ void VentanaTransparente::crear_notas_ejemplo()
 void VentanaTransparente::reset_notas()
 {
     try {
+        history_->beforeDestructive(QStringLiteral("reset"), QStringLiteral("Board reset"));
+        delete reset_schedule_;
+        reset_schedule_ = new QObject(this);
         const QList<BoardItem*> old = notas;
         notas.clear();
         for (BoardItem* item : old) {
@@ -313,7 +459,7 @@ void VentanaTransparente::reset_notas()
             record["title"] = defaults[i].title;
             record["content"] = defaults[i].content;
             record["color"] = defaults[i].color;
-            QTimer::singleShot(i * 150, this, [this, record] { _create_note_safely(record); });
+            QTimer::singleShot(i * 150, reset_schedule_, [this, record] { _create_note_safely(record); });
         }
         refrescar_transparencia();
         guardar_notas();
@@ -329,6 +475,7 @@ void VentanaTransparente::_create_note_safely(const Record& record)
         notas.append(note);
         note->bring_to_front();
         note->aparecer_anim();
+        reach_->keepInReach();
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error creating note: %1").arg(what(e)));
     }
@@ -344,13 +491,20 @@ void VentanaTransparente::center_window()
 
 void VentanaTransparente::center_window_area()
 {
-    cuadro = workarea::centred(availableGeometry().size(), 0.8);
+    cuadro = workarea::centred(layoutArea(), 0.8);
     update();
 }
 
 void VentanaTransparente::reiniciar_template_desde_menu()
 {
     template_manager_->reiniciar_template_desde_menu();
+}
+
+void VentanaTransparente::open_search()
+{
+    if (!search_panel_)
+        search_panel_ = new BoardSearchPanel(this);
+    search_panel_->open();
 }
 
 void VentanaTransparente::toggle_transparency()
@@ -418,7 +572,7 @@ void VentanaTransparente::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (redimensionando) {
-        cuadro = workarea::resized(cuadro, resize_dir, pos, availableGeometry().size());
+        cuadro = workarea::resized(cuadro, resize_dir, pos, layoutArea());
         update();
         return;
     }
@@ -467,6 +621,18 @@ void VentanaTransparente::closeEvent(QCloseEvent* event)
 {
     // The last change must reach the file even when a save ran in the previous 100 ms.
     storage_->guardar_notas(true);
+    if (storage_->saveFailing() && !terminating_) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Velmora"),
+                        QStringLiteral("Your latest changes could not be saved: %1.\n\nQuit anyway and lose them?")
+                            .arg(storage_->saveError()),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (Dialogs::current().exec(box) != QMessageBox::Yes) {
+            logLine(QStringLiteral("⚠️  Closing cancelled: the board could not be saved"));
+            event->ignore();
+            return;
+        }
+    }
     guardar_estado_ventana();
     logLine(QStringLiteral("📋 Closing with template: %1")
                 .arg(current_template.isEmpty() ? QStringLiteral("None") : current_template));

@@ -6,6 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoardHistory;
+class BoardNotice;
+class BoardSearchPanel;
+class BoardInputShape;
+class BoardReach;
 class BoardStorage;
 class QLabel;
 class TemplateManager;
@@ -32,8 +37,21 @@ public:
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
     bool isRestoring() const override;
+    QRect layoutArea() const override;
+    void gather_widgets() override;
     void toggle_transparency() override;
     void reiniciar_template_desde_menu() override;
+    void before_destructive_action(const QString& reason, const QString& undoText = QString()) override;
+    void widget_closing(BoardItem* item) override;
+    void restore_board_from_menu() override;
+
+    // Ctrl+R on the board: asks first, then resets. A note's text keeps Ctrl+R for itself (align right).
+    void reset_notas_desde_teclado();
+    // Ctrl+Z on the board and the notice's "Undo": takes back the last destructive action.
+    bool deshacer();
+    // Closes without asking about changes that could not be saved (the session is ending).
+    void closeForTermination();
+    void open_search() override;
 
     bool cargar_notas();
     void crear_notas_ejemplo();
@@ -53,9 +71,17 @@ public:
     QString detectar_handler(const QPoint& pos) const;
 
     BoardStorage* storage() const { return storage_; }
+    BoardHistory* history() const { return history_; }
+    // The lasting notice (saving fails, a damaged file) and the notice of what can be undone.
+    BoardNotice* problemNotice() const { return problem_notice_; }
+    BoardNotice* undoNotice() const { return undo_notice_; }
+    static constexpr int kUndoNoticeMs = 8000;
+    BoardReach* reach() const { return reach_; }
+    BoardInputShape* inputShape() const { return input_shape_; }
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
     QLabel* notificationLabel() const { return notification_; }
+    BoardSearchPanel* searchPanel() const { return search_panel_; }
 
     // Available geometry of the primary screen.
     static QRect availableGeometry();
@@ -70,11 +96,22 @@ protected:
 
 private:
     void registerShortcuts();
+    void showSaveStatus(const QString& error);
+    void showLoadNotices();
 
     AppPaths paths_;
     BoardStorage* storage_ = nullptr;
+    BoardHistory* history_ = nullptr;
+    BoardNotice* problem_notice_ = nullptr;
+    BoardNotice* undo_notice_ = nullptr;
+    // The delayed steps of the last reset; dropped when it is undone.
+    QPointer<QObject> reset_schedule_;
+    bool terminating_ = false;
+    BoardReach* reach_ = nullptr;
+    BoardInputShape* input_shape_ = nullptr;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;
+    BoardSearchPanel* search_panel_ = nullptr;
     int zona_resize = 12;
     int radius_handler = 10;
     bool redimensionando = false;

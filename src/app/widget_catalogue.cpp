@@ -64,18 +64,30 @@ QString typeOf(const Record& record)
     return rec::stringOr(record, "type", QStringLiteral("note"));
 }
 
+namespace {
+// A note in place of a record of another kind, keeping that record whole.
+BoardItem* standInNote(BoardInterface* board, const Record& record)
+{
+    auto* note = new NoteWidget(board, record);
+    note->keepForeignRecord(record);
+    return note;
+}
+} // namespace
+
 BoardItem* createFromRecord(BoardInterface* board, const Record& record)
 {
     const QString type = typeOf(record);
     logLine(QStringLiteral("🔧 Creating widget type: %1").arg(type));
-    const Kind* kind = find(type);
-    if (!kind || type == QLatin1String("note"))
+    if (type == QLatin1String("note"))
         return new NoteWidget(board, record);
+    const Kind* kind = find(type);
+    if (!kind)
+        return standInNote(board, record);
     try {
         return kind->create(board, record);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error creando widget %1: %2").arg(type, QString::fromUtf8(e.what())));
-        return new NoteWidget(board, record);
+        return standInNote(board, record);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "persistence/app_paths.h"
 
+#include "persistence/board_copy.h"
 #include "platform/console.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -15,16 +17,49 @@ bool canWriteIn(const QString& folder)
 }
 } // namespace
 
-AppPaths::AppPaths(QString dataDir, QString workDir)
+AppPaths::AppPaths(QString dataDir, QString workDir, QString installedIcon)
     : dataDir_(std::move(dataDir))
     , workDir_(std::move(workDir))
+    , installedIcon_(std::move(installedIcon))
 {
 }
 
 AppPaths AppPaths::forProgram()
 {
-    return resolve(QCoreApplication::applicationDirPath(),
-                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QDir::currentPath());
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString icon = installedIconFor(programDir);
+    if (isInstalled(programDir)) {
+        // A program in a system folder never writes beside itself, even where it could (run as root).
+        QDir().mkpath(userDataDir);
+        return AppPaths(userDataDir, QDir::currentPath(), icon);
+    }
+    const AppPaths resolved = resolve(programDir, userDataDir, QDir::currentPath());
+    return AppPaths(resolved.dataDir(), resolved.workDir(), icon);
+}
+
+AppPaths AppPaths::forBoard(const QString& boardDir)
+{
+    const QString dir = QDir(boardDir).absolutePath();
+    QDir().mkpath(dir);
+    return AppPaths(dir, QDir::currentPath(), installedIconFor(QCoreApplication::applicationDirPath()));
+}
+
+bool AppPaths::isInstalled(const QString& programDir)
+{
+    return QFileInfo::exists(programDir + QStringLiteral("/../share/applications/") + QStringLiteral(VELMORA_APP_ID) +
+                             QStringLiteral(".desktop"));
+}
+
+QString AppPaths::installedIconFor(const QString& programDir)
+{
+    const QString icon =
+        QStringLiteral("/icons/hicolor/256x256/apps/") + QStringLiteral(VELMORA_APP_ID) + QStringLiteral(".png");
+    for (const QString& candidate : {programDir + QStringLiteral("/../share") + icon, programDir + icon}) {
+        if (QFileInfo::exists(candidate))
+            return QDir::cleanPath(candidate);
+    }
+    return QString();
 }
 
 AppPaths AppPaths::resolve(const QString& programDir, const QString& userDataDir, const QString& workDir)
@@ -34,6 +69,7 @@ AppPaths AppPaths::resolve(const QString& programDir, const QString& userDataDir
     QDir().mkpath(userDataDir);
     logLine(QStringLiteral("⚠️  The program folder %1 cannot be written; keeping the board in %2")
                 .arg(QDir::toNativeSeparators(programDir), QDir::toNativeSeparators(userDataDir)));
+    boardcopy::copyOnce(programDir, userDataDir);
     return AppPaths(userDataDir, workDir);
 }
 
@@ -64,7 +100,10 @@ QString AppPaths::templatesFile() const
 
 QString AppPaths::iconFile() const
 {
-    return workDir_ + QStringLiteral("/img/tolvane 200x200.png");
+    const QString inWorkDir = workDir_ + QStringLiteral("/img/tolvane 200x200.png");
+    if (!installedIcon_.isEmpty() && !QFileInfo::exists(inWorkDir))
+        return installedIcon_;
+    return inWorkDir;
 }
 
 QString AppPaths::contactsFile() const

@@ -1,12 +1,12 @@
 #include "persistence/board_file.h"
 
+#include "persistence/atomic_file.h"
+#include "persistence/json_file.h"
+
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#include <algorithm>
 
 namespace boardfile {
 
@@ -28,6 +28,58 @@ QRect rectFromRecord(const Record& value)
                  rec::requireInt(value, "h"));
 }
 
+Record saneGeometry(Record record)
+{
+    if (!record.is_object())
+        return record;
+    const auto clampKey = [&record](const char* key, int lo, int hi) {
+        const auto it = record.find(key);
+        if (it == record.end())
+            return;
+        if (const auto value = rec::asInt(*it)) {
+            *it = std::clamp(*value, lo, hi);
+        } else if (it->is_number()) {
+            // Beyond the int range: the nearer bound.
+            *it = it->get<double>() < 0 ? lo : hi;
+        }
+    };
+    clampKey("x", -kMaxCoordinate, kMaxCoordinate);
+    clampKey("y", -kMaxCoordinate, kMaxCoordinate);
+    clampKey("w", kMinSize, kMaxSize);
+    clampKey("h", kMinSize, kMaxSize);
+    return record;
+}
+
+Record readDocument(const QString& path)
+{
+    Record doc = jsonfile::readFile(path);
+    if (!doc.is_object())
+        throw RecordError("the board file is not a JSON object");
+    if (rec::has(doc, "notas") && !doc["notas"].is_array())
+        throw RecordError("'notas' is not an array");
+    return doc;
+}
+
+BoardFields readFields(const Record& document, const QRect& fallbackArea)
+{
+    BoardFields fields;
+    fields.cuadro = fallbackArea;
+    if (rec::has(document, "cuadro")) {
+        try {
+            const QRect area = rectFromRecord(document["cuadro"]);
+            if (area.width() > 0 && area.height() > 0)
+                fields.cuadro =
+                    area.intersected(QRect(-kMaxCoordinate, -kMaxCoordinate, 2 * kMaxCoordinate, 2 * kMaxCoordinate));
+        } catch (const RecordError&) {
+        }
+    }
+    fields.opacidad = std::clamp(rec::intOr(document, "opacidad", 200), 0, 255);
+    fields.color_hue = rec::intOr(document, "color_hue", 0);
+    fields.current_template = rec::stringOr(document, "current_template", QString());
+    fields.template_modified = rec::boolOr(document, "template_modified", false);
+    return fields;
+}
+
 Record buildDocument(Record notas, const BoardFields& fields)
 {
     Record doc = rec::object(7);
@@ -44,42 +96,9 @@ Record buildDocument(Record notas, const BoardFields& fields)
     return doc;
 }
 
-namespace {
-bool copyWithMetadata(const QString& from, const QString& to, QString* error)
-{
-    QFile::remove(to);
-    QFile source(from);
-    if (!source.copy(to)) {
-        if (error)
-            *error = source.errorString();
-        return false;
-    }
-    QFile copy(to);
-    QFileInfo info(from);
-    copy.setPermissions(source.permissions());
-    if (copy.open(QIODevice::ReadWrite)) {
-        copy.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
-        copy.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
-    }
-    return true;
-}
-} // namespace
-
 bool takeBackup(const QString& path, const QString& backupPath, QString* error)
 {
-    const QString staging = backupPath + QStringLiteral(".new");
-    QFile::remove(staging);
-    const QByteArray src = QFile::encodeName(path);
-    const QByteArray tmp = QFile::encodeName(staging);
-    if (::link(src.constData(), tmp.constData()) != 0 && !copyWithMetadata(path, staging, error))
-        return false;
-    if (::rename(tmp.constData(), QFile::encodeName(backupPath).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(staging);
-        return false;
-    }
-    return true;
+    return atomicfile::copy(path, backupPath, error);
 }
 
 QString keepDamagedFile(const QString& path)
@@ -89,7 +108,7 @@ QString keepDamagedFile(const QString& path)
     for (int n = 2; QFile::exists(target); ++n)
         target = path + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
     QString error;
-    return copyWithMetadata(path, target, &error) ? target : QString();
+    return atomicfile::copy(path, target, &error) ? target : QString();
 }
 
 } // namespace boardfile

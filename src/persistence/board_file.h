@@ -18,8 +18,26 @@ struct BoardFields {
 };
 
 Record rectToRecord(const QRect& rect);
-// A rectangle from an object with integer "x", "y", "w", "h"; throws RecordError otherwise.
+// A rectangle from an object with numeric "x", "y", "w", "h"; throws RecordError otherwise.
 QRect rectFromRecord(const Record& value);
+
+// Bounds of a widget's geometry as read from a file: a value beyond them (a size of 2147483647) would have the
+// program lay out and paint a widget larger than any screen at every start.
+constexpr int kMaxCoordinate = 20000;
+constexpr int kMinSize = 40;
+constexpr int kMaxSize = 8000;
+
+// The record with its "x", "y", "w", "h" read as numbers (in whatever JSON form) and clamped to the bounds above.
+// Keys that are absent or not numbers are left as they are, for the widget's own reading to judge.
+Record saneGeometry(Record record);
+
+// The board file's document: a JSON object whose "notas", when present, is an array. Throws (with the reason)
+// when the file cannot be read, is not JSON, or is not such an object: the file is then damaged as a whole.
+Record readDocument(const QString& path);
+
+// The board-level values of a document, each read on its own: a value that cannot be read takes its default
+// (the work area `fallbackArea`, "opacidad" 200, "color_hue" 0, no template) instead of failing the whole board.
+BoardFields readFields(const Record& document, const QRect& fallbackArea);
 
 // The whole document in its fixed key order: "notas", "cuadro", "opacidad", "color_hue", and the template keys
 // when a template is current.

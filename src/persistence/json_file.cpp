@@ -1,9 +1,8 @@
 #include "persistence/json_file.h"
 
-#include <QDir>
+#include "persistence/atomic_file.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 
@@ -240,30 +239,7 @@ QByteArray dump(const Record& document, int indent)
 
 bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("cannot create folder %1").arg(folder);
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return atomicfile::write(path, bytes, error);
 }
 
 } // namespace jsonfile

@@ -15,8 +15,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Typed access to records. "require" fails with RecordError when the key is absent or of the wrong type;
-// "optional" gives nothing when absent and fails on a wrong type; "...Or" falls back to a default in both cases.
+// Typed access to records, lenient where the meaning is plain: a number is read whatever its JSON form (12, 12.0,
+// 11.6 rounded, "12"), a text may be a number or a boolean written as such, a flag may be 0/1 or "true"/"false".
+// "require" fails with RecordError when the key is absent or its value cannot be read; "optional" gives nothing
+// in both cases; "...Or" falls back to a default.
 namespace rec {
 
 // An empty object with room for `keys` keys. Records keep their keys in a vector whose entries cannot be
@@ -25,10 +27,12 @@ Record object(std::size_t keys);
 
 bool has(const Record& record, const char* key);
 
-// An integral JSON number inside the int range (a whole float such as 12.0 counts), else nothing.
+// A number (integer, float rounded to the nearest, or numeric text) inside the int range, else nothing.
 std::optional<int> asInt(const Record& value);
-// As asInt, but also a string that reads as a whole number ("3" → 3).
-std::optional<int> asLooseInt(const Record& value);
+// A string, or a number or boolean as its JSON text; nothing for null, objects and arrays.
+std::optional<QString> asString(const Record& value);
+// A boolean, a number (non-zero is true), or "true"/"false"/"1"/"0"/"yes"/"no".
+std::optional<bool> asBool(const Record& value);
 
 int requireInt(const Record& record, const char* key);
 std::optional<int> optionalInt(const Record& record, const char* key);

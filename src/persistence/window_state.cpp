@@ -20,10 +20,8 @@ ReadState fromDocument(const Record& document)
         throw RecordError("the window state is not an object");
     ReadState state;
     state.transparent_mode = rec::optionalBool(document, "transparent_mode").value_or(false);
-    if (rec::has(document, "geometry")) {
+    if (rec::has(document, "geometry") && document["geometry"].is_object()) {
         const Record& g = document["geometry"];
-        if (!g.is_object())
-            throw RecordError("'geometry' is not an object");
         state.geometry = QRect(rec::optionalInt(g, "x").value_or(100), rec::optionalInt(g, "y").value_or(100),
                                rec::optionalInt(g, "w").value_or(800), rec::optionalInt(g, "h").value_or(600));
     }

@@ -17,8 +17,8 @@ struct WindowState {
 
 Record toDocument(const WindowState& state);
 
-// What a window state document holds; absent keys stay empty. Missing members of "geometry" take the defaults
-// 100, 100, 800, 600. Throws RecordError for values of the wrong type.
+// What a window state document holds; absent or unreadable keys stay empty. Missing members of "geometry" take
+// the defaults 100, 100, 800, 600. Throws RecordError only when the document is not an object.
 struct ReadState {
     std::optional<QRect> geometry;
     std::optional<int> opacidad;

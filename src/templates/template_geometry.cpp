@@ -1,6 +1,6 @@
 #include "templates/template_geometry.h"
 
-#include "app/placement.h"
+#include "layout/placement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,35 +94,39 @@ Record generalTemplates(const QRect& screen)
 
 Record positionTemplates(const QRect& screen)
 {
+    // Everything is laid out in the screen's available area, which need not start at the origin (a menu bar or
+    // panel along the top or the left).
+    const int X = screen.x();
+    const int Y = screen.y();
     const int W = screen.width();
     const int H = screen.height();
     const QRect c = centerRect(screen);
-    const QRect top(0, truncated(H * 0.3), W, truncated(H * 0.7));
-    const QRect bottom(0, 0, W, truncated(H * 0.7));
+    const QRect top(X, Y + truncated(H * 0.3), W, truncated(H * 0.7));
+    const QRect bottom(X, Y, W, truncated(H * 0.7));
     const int sideW = truncated(W * 0.4);
     const int sideH = truncated(H * 0.6);
-    const QRect left(0, floorDiv(H - sideH, 2), sideW, sideH);
-    const QRect right(W - sideW, floorDiv(H - sideH, 2), sideW, sideH);
+    const QRect left(X, Y + floorDiv(H - sideH, 2), sideW, sideH);
+    const QRect right(X + W - sideW, Y + floorDiv(H - sideH, 2), sideW, sideH);
 
     const char* quickNotes = "• Urgent tasks\n• Important reminders";
     const char* today = "- Morning routine\n- Work tasks\n- Evening plans";
 
     Record map = Record::object();
     Record notes = Record::array();
-    notes.push_back(noteRecord(c.center().x() - 100, std::max(50, c.top() - 200), 200, 180, "Main Notes",
+    notes.push_back(noteRecord(c.center().x() - 100, std::max(Y + 50, c.top() - 200), 200, 180, "Main Notes",
                                "• Important tasks\n• Meeting notes\n• Daily goals", 0));
-    notes.push_back(noteRecord(std::max(20, c.left() - 220), c.center().y() - 90, 200, 180, "✅ Tasks",
+    notes.push_back(noteRecord(std::max(X + 20, c.left() - 220), c.center().y() - 90, 200, 180, "✅ Tasks",
                                "- Complete project\n- Review code\n- Send emails", 2));
     map["center"] = templateRecord("Center Layout", "Centered area with notes around", std::move(notes), c, 180, 0);
 
     notes = Record::array();
-    notes.push_back(noteRecord(20, top.top() - 200, 200, 180, "Quick Notes", quickNotes, 0));
-    notes.push_back(noteRecord(W - 220, top.top() - 200, 200, 180, "✅ Today", today, 2));
+    notes.push_back(noteRecord(X + 20, top.top() - 200, 200, 180, "Quick Notes", quickNotes, 0));
+    notes.push_back(noteRecord(X + W - 220, top.top() - 200, 200, 180, "✅ Today", today, 2));
     map["top"] = templateRecord("Top Layout", "Lower area: 30%..100% H, widgets ABOVE", std::move(notes), top, 200, 30);
 
     notes = Record::array();
-    notes.push_back(noteRecord(20, bottom.bottom() + 20, 200, 180, "Quick Notes", quickNotes, 0));
-    notes.push_back(noteRecord(W - 220, bottom.bottom() + 20, 200, 180, "✅ Today", today, 2));
+    notes.push_back(noteRecord(X + 20, bottom.bottom() + 20, 200, 180, "Quick Notes", quickNotes, 0));
+    notes.push_back(noteRecord(X + W - 220, bottom.bottom() + 20, 200, 180, "✅ Today", today, 2));
     map["bottom"] =
         templateRecord("Bottom Layout", "Upper area: 0%..70% H, widgets BELOW", std::move(notes), bottom, 200, 240);
 
@@ -145,7 +149,7 @@ std::optional<int> toInteger(const Record& value)
             return std::nullopt;
         return static_cast<int>(d);
     }
-    return rec::asLooseInt(value);
+    return rec::asInt(value);
 }
 
 WindowSettings windowOf(const Record& templateObject, const QRect& screen)
@@ -160,8 +164,8 @@ WindowSettings windowOf(const Record& templateObject, const QRect& screen)
         return integerOr(window, key, fallback).value_or(fallback);
     };
     WindowSettings settings;
-    settings.rect = QRect(value("x", 0), value("y", truncated(H * 0.25)), value("w", screen.width()),
-                          value("h", truncated(H * 0.75)));
+    settings.rect = QRect(value("x", screen.x()), value("y", screen.y() + truncated(H * 0.25)),
+                          value("w", screen.width()), value("h", truncated(H * 0.75)));
     settings.opacidad = value("opacidad", 200);
     settings.color_hue = value("color_hue", 0);
     return settings;
@@ -170,19 +174,26 @@ WindowSettings windowOf(const Record& templateObject, const QRect& screen)
 QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& a, const QString& templateKey, int i,
                                          int screenWidth)
 {
+    return keptWidgetPlacement(type, a, templateKey, i, QRect(0, 0, screenWidth, 0));
+}
+
+QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& a, const QString& templateKey, int i,
+                                         const QRect& screen)
+{
     const QSize size = placement::sizeFor(type);
     const int w = size.width();
     const int h = size.height();
     const QString key = templateKey.toLower();
+    const int screenWidth = screen.width();
 
     if (key == QLatin1String("top") || key == QLatin1String("bottom")) {
         const int cols = floorDiv(screenWidth - 40, w + 10);
         if (cols <= 0)
             return {QPoint(100 + 10 * i, 100 + 10 * i), QSize(220, 180)};
-        const int x = 20 + (i * (w + 10)) % (screenWidth - w - 40);
+        const int x = screen.x() + 20 + (i * (w + 10)) % (screenWidth - w - 40);
         const int row = (i / cols) * (h + 10);
         if (key == QLatin1String("top"))
-            return {QPoint(x, std::min(20 + row, a.top() - h - 20)), size};
+            return {QPoint(x, std::min(screen.y() + 20 + row, a.top() - h - 20)), size};
         return {QPoint(x, a.bottom() + 20 + row), size};
     }
 

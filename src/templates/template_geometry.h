@@ -22,6 +22,8 @@ struct WindowSettings {
     int color_hue = 0;
 };
 
+// `screen` is the available area widgets and the work area are laid out in; it need not start at the origin.
+
 // A rectangle of `widthPercent` x `heightPercent` of the screen (at least 300 x 300), centred in it.
 QRect centerRect(const QRect& screen, int widthPercent = 50, int heightPercent = 50);
 
@@ -38,7 +40,10 @@ std::optional<int> toInteger(const Record& value);
 WindowSettings windowOf(const Record& templateObject, const QRect& screen);
 
 // Where a kept widget of `type` goes when the template `templateKey` is applied (index among the kept widgets),
-// and its size from the placement size table.
+// and its size from the placement size table. The rows of "top" and "bottom" start 20 px inside `screen`.
+QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& area, const QString& templateKey, int index,
+                                         const QRect& screen);
+// The same on a screen `screenWidth` pixels wide whose available area starts at the origin.
 QPair<QPoint, QSize> keptWidgetPlacement(const QString& type, const QRect& area, const QString& templateKey, int index,
                                          int screenWidth);
 

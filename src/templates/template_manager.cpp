@@ -59,6 +59,8 @@ QRect TemplateManager::screenGeometry() const
 {
     if (screenOverride_)
         return *screenOverride_;
+    if (board_ && !board_->layoutArea().isEmpty())
+        return board_->layoutArea();
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1440, 875);
 }
@@ -111,6 +113,11 @@ std::optional<QRect> TemplateManager::templateWindow(const QString& key) const
 
 // --- application --------------------------------------------------------------------------------------------
 
+void TemplateManager::cancelPending()
+{
+    delete pending_;
+}
+
 QObject* TemplateManager::freshSchedule()
 {
     delete pending_;
@@ -134,7 +141,6 @@ void TemplateManager::removeSampleWidgets()
             logLine(QStringLiteral("❌ Error removing template widget: %1").arg(what(e)));
         }
     }
-    QCoreApplication::processEvents();
 }
 
 void TemplateManager::applyWindow(const Record& templateObject)
@@ -182,6 +188,7 @@ void TemplateManager::apply_template(const QString& template_name)
         if (!found)
             throw TemplateError(QStringLiteral("Template '%1' does not exist").arg(template_name));
         logLine(QStringLiteral("📋 Applying template: %1").arg(template_name));
+        board_->before_destructive_action(QStringLiteral("template-apply"), QStringLiteral("Template applied"));
         QObject* schedule = freshSchedule();
 
         QList<BoardItem*> kept;
@@ -202,6 +209,7 @@ void TemplateManager::apply_template(const QString& template_name)
         board_->refrescar_transparencia();
         board_->boardWidget()->update();
         logLine(QStringLiteral("✅ Template '%1' applied").arg(template_name));
+        Q_EMIT layoutApplied(true);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error applying template: %1").arg(what(e)));
         Dialogs::current().critical(board_->boardWidget(), QStringLiteral("Error"),
@@ -233,7 +241,7 @@ QPair<QPoint, QSize> TemplateManager::_calculate_widget_position_for_template(co
 {
     try {
         return templategeometry::keptWidgetPlacement(widget_type, window_rect, template_name, widget_index,
-                                                     screenGeometry().width());
+                                                     screenGeometry());
     } catch (const std::exception&) {
         return {QPoint(100 + 10 * widget_index, 100 + 10 * widget_index), QSize(220, 180)};
     }
@@ -270,6 +278,7 @@ void TemplateManager::restart_template()
         if (key.isEmpty() || !store_.contains(key))
             key = QStringLiteral("center");
         logLine(QStringLiteral("🔄 Restarting template: %1").arg(key));
+        board_->before_destructive_action(QStringLiteral("template-restart"), QStringLiteral("Template restarted"));
         // Before anything else: the widgets still pending from an earlier apply or restart must not appear.
         freshSchedule();
         _eliminar_todos_los_widgets();
@@ -292,7 +301,6 @@ void TemplateManager::_eliminar_todos_los_widgets()
         }
     }
     board_->notas.clear();
-    QCoreApplication::processEvents();
 }
 
 void TemplateManager::_aplicar_template_limpio(const QString& template_name)
@@ -320,6 +328,7 @@ void TemplateManager::_crear_widget_template(const Record& note_data)
     item->_user_created = false;
     board_->notas.append(item);
     item->aparecer_anim();
+    Q_EMIT layoutApplied(true);
 }
 
 void TemplateManager::apply_template_preservando_carga(const QString& template_name)
@@ -340,6 +349,7 @@ void TemplateManager::apply_template_preservando_carga(const QString& template_n
             createSampleWidgets(*found, schedule);
         board_->refrescar_transparencia();
         board_->boardWidget()->update();
+        Q_EMIT layoutApplied(false);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error re-applying template: %1").arg(what(e)));
     }

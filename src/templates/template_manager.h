@@ -65,10 +65,19 @@ public:
     void reiniciar_template_desde_menu();
     // Writes to standard output how the board stands against its current template.
     void verificar_consistencia_template() const;
+    // Drops the delayed steps of an apply or restart still pending (an undo brings back the board before it).
+    void cancelPending();
 
-    // The primary screen's available geometry, unless a test fixed another.
+    // The area templates lay the board out in: the board's layout area (the primary screen's available area
+    // below the menu bar), or the primary screen's available geometry without a board, unless a test fixed another.
     QRect screenGeometry() const;
     void setScreenGeometry(const QRect& geometry) { screenOverride_ = geometry; }
+
+Q_SIGNALS:
+    // A template has just placed the work area or widgets: after an apply and after each sample widget of a
+    // restart (`widgetsPlaced` true), and after the re-apply that follows a load, which moves only the work area
+    // and adds sample widgets to a board without the user's own (false).
+    void layoutApplied(bool widgetsPlaced);
 
 private:
     // A new context for the delayed steps of an apply or restart; the previous one's pending steps are dropped.

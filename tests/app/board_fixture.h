@@ -30,19 +30,19 @@ struct BoardFixture {
         board = std::make_unique<VentanaTransparente>(paths);
         return *board;
     }
-    // Lets the notes' debounced saves run and the save guard clear, so the next save is the test's own.
+    // Waits until the notes' debounced saves and any deferred save have run and the save guard has cleared, so
+    // that the next save is the test's own and is written at once.
     void settle() const
     {
-        auto pending = [this] {
+        auto busy = [this] {
             for (BoardItem* item : board->notas) {
                 auto* note = qobject_cast<NoteWidget*>(item);
                 if (note && note->saveTimer()->isActive())
                     return true;
             }
-            return false;
+            return board->storage()->hasPendingSave() || board->storage()->isGuarded();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!pending(), 2000);
-        QTest::qWait(BoardStorage::kGuardMs + 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(), 10000);
     }
     Record boardDocument() const { return jsonfile::readFile(paths.boardFile()); }
     QByteArray boardBytes() const

@@ -1,9 +1,13 @@
 #include "board_fixture.h"
+#include "full_disk.h"
 #include "log_capture.h"
 #include "scripted_dialogs.h"
 
+#include "app/board_notice.h"
 #include "app/board_storage.h"
 #include "app/widget_catalogue.h"
+#include "persistence/board_file.h"
+#include "layout/work_area.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -38,15 +42,21 @@ private Q_SLOTS:
 
     void roundTripKeepsOrderAndBoardFields();
     void writesDocumentInItsFormat();
-    void guardDropsSavesWithin100ms();
+    void guardDefersSavesWithin100ms();
     void emptyBoardLeavesFileAlone();
     void backupHoldsPreviousGeneration();
     void missingOpacidadMeans200();
     void unknownTypeLoadsAsNote();
     void brokenFilesGiveExampleNotes_data();
     void brokenFilesGiveExampleNotes();
-    void badRecordsFallBackOrAreSkipped_data();
-    void badRecordsFallBackOrAreSkipped();
+    void malformedRecordsAreLoadedOrKept_data();
+    void malformedRecordsAreLoadedOrKept();
+    void oddBoardValuesTakeTheirDefaults_data();
+    void oddBoardValuesTakeTheirDefaults();
+    void damagedFileComesBackFromItsBackup();
+    void leftoversOfAnInterruptedSaveGoAtStart();
+    void fullDiskIsReportedAndTheFileKept();
+    void lastStepOfADragReachesTheDisk();
     void templateModifiedWhenUserWidgetsExist();
     void closeWritesBoardThenWindowState();
     void closeUnderTemplateSkipsWindowState();
@@ -101,21 +111,41 @@ void TestBoardStorage::writesDocumentInItsFormat()
     QCOMPARE(keys, QStringList({"notas", "cuadro", "opacidad", "color_hue"}));
 }
 
-void TestBoardStorage::guardDropsSavesWithin100ms()
+void TestBoardStorage::guardDefersSavesWithin100ms()
 {
     BoardFixture f;
     VentanaTransparente& board = f.open();
     f.settle();
+    qint64 now = 1000000;
+    board.storage()->setClock([&now] { return now; });
+    const auto saved = [&f] { return f.boardDocument()["notas"][0]["x"].get<int>(); };
     LogCapture log;
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
-    QTest::qWait(50);
+
+    // Within the guard: nothing is written now, one trailing save is scheduled however often it is asked for.
+    now += 50;
+    board.notas[0]->move(11, 150);
+    board.guardar_notas();
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("🚫 guardar_notas() avoided (already in the process of saving)")), 1);
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 1);
-    QTest::qWait(100);
+    QVERIFY(board.storage()->hasPendingSave());
+
+    // Past the guard a request writes at once and takes the trailing save's place.
+    now += 60;
     board.guardar_notas();
     QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 2);
+    QCOMPARE(saved(), 11);
+    QVERIFY(!board.storage()->hasPendingSave());
+
+    // The last change of a burst is not dropped: it reaches the file when the guard clears.
+    now += 10;
+    board.notas[0]->move(22, 150);
+    board.guardar_notas();
+    QCOMPARE(saved(), 11);
+    QTRY_COMPARE(saved(), 22);
+    QCOMPARE(log.count(QStringLiteral("💾 Saved Notes")), 3);
 }
 
 void TestBoardStorage::emptyBoardLeavesFileAlone()
@@ -182,8 +212,6 @@ void TestBoardStorage::brokenFilesGiveExampleNotes_data()
     QTest::newRow("broken JSON") << QByteArray("{\"notas\": [");
     QTest::newRow("not an object") << QByteArray("[1, 2]");
     QTest::newRow("notas is an object") << QByteArray(R"({"notas": {"x": 1}})");
-    QTest::newRow("cuadro without its keys") << QByteArray(R"({"notas": [], "cuadro": {"x": 1}})");
-    QTest::newRow("opacidad is text") << QByteArray(R"({"notas": [], "opacidad": "high"})");
     QTest::newRow("nested far too deep") << QByteArray(300, '[') + QByteArray(300, ']');
     QTest::newRow("invalid UTF-8") << QByteArray("{\"notas\": [], \"current_template\": \"\xff\"}");
 }
@@ -210,31 +238,215 @@ void TestBoardStorage::brokenFilesGiveExampleNotes()
     QCOMPARE(keptFile.readAll(), content);
 }
 
-void TestBoardStorage::badRecordsFallBackOrAreSkipped_data()
+void TestBoardStorage::malformedRecordsAreLoadedOrKept_data()
 {
     QTest::addColumn<QByteArray>("record");
-    QTest::addColumn<int>("loaded");
-    QTest::newRow("string x is skipped") << QByteArray(R"({"x": "1", "y": 2, "w": 3, "h": 4})") << 0;
-    QTest::newRow("x beyond the integer range is skipped") << QByteArray(R"({"x": 1e40, "y": 2, "w": 3, "h": 4})") << 0;
-    QTest::newRow("number as title is skipped") << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "title": 9})") << 0;
-    QTest::newRow("record that is not an object is skipped") << QByteArray("42") << 0;
-    QTest::newRow("type of the wrong kind is a note")
-        << QByteArray(R"({"x": 1, "y": 2, "w": 3, "h": 4, "type": 5})") << 1;
-    QTest::newRow("good record") << noteJson(3) << 1;
+    // What stands on the board for it: the kind built ("note", "todo", ...), "stand-in" (a note keeping the
+    // record whole) or "kept" (nothing shown; the record stays in the file as it was).
+    QTest::addColumn<QString>("outcome");
+    // Text of the record that the next save must still write.
+    QTest::addColumn<QString>("mustKeep");
+    const auto row = [](const char* name, const char* record, const char* outcome, const char* keep) {
+        QTest::newRow(name) << QByteArray(record) << QString::fromUtf8(outcome) << QString::fromUtf8(keep);
+    };
+    // Common keys, on a note.
+    row("note: fractional x", R"({"x": 1.5, "y": 2, "w": 220, "h": 180, "title": "frac"})", "note", "frac");
+    row("note: x as text", R"({"x": "12", "y": 2, "w": 220, "h": 180, "title": "text x"})", "note", "text x");
+    row("note: x beyond the integer range", R"({"x": 1e40, "y": 2, "w": 220, "h": 180, "title": "far"})", "note",
+        "far");
+    row("note: huge width", R"({"x": 1, "y": 2, "w": 2147483647, "h": 180, "title": "wide"})", "note", "wide");
+    row("note: number as title", R"({"x": 1, "y": 2, "w": 220, "h": 180, "title": 12})", "note", "12");
+    row("note: number as content", R"({"x": 1, "y": 2, "w": 220, "h": 180, "content": 12345})", "note", "12345");
+    row("note: colour function of the wrong type", R"({"x": 1, "y": 2, "w": 220, "h": 180, "title": "cf",
+        "color_function": [1], "color": "blue"})",
+        "note", "cf");
+    row("note: x that is no number", R"({"x": "left", "y": 2, "w": 220, "h": 180, "title": "lost?"})", "kept", "left");
+    row("note: without geometry", R"({"title": "no place", "content": "still mine"})", "kept", "still mine");
+    row("record that is not an object", R"("a bare string")", "kept", "a bare string");
+    // Every kind, each with a value of the wrong form.
+    row("timer: elapsed time as text", R"({"x": 1, "y": 2, "w": 250, "h": 300, "type": "timer",
+        "elapsed_time": "5", "lap_times": ["00:01.00"]})",
+        "timer", "00:01.00");
+    row("calculator: result as a number", R"({"x": 1, "y": 2, "w": 250, "h": 300, "type": "calculator",
+        "result": 42})",
+        "calculator", "42");
+    row("todo: one task without its flag", R"({"x": 1, "y": 2, "w": 260, "h": 320, "type": "todo",
+        "tasks": [{"text": "milk"}, {"text": "bread", "completed": true}]})",
+        "todo", "bread");
+    row("pomodoro: time left as text", R"({"x": 1, "y": 2, "w": 220, "h": 240, "type": "pomodoro",
+        "time_left": "300", "pomodoros": 7.0})",
+        "pomodoro", "300");
+    row("converter: unknown conversion", R"({"x": 1, "y": 2, "w": 300, "h": 250, "type": "converter",
+        "conversion_type": "Warp drive"})",
+        "stand-in", "Warp drive");
+    row("world clock: cities of the wrong form", R"({"x": 1, "y": 2, "w": 300, "h": 300, "type": "world_clock",
+        "timezones": "Madrid", "title": "my clocks"})",
+        "world_clock", "my clocks");
+    row("calendar: events of the wrong form", R"({"x": 1, "y": 2, "w": 300, "h": 300, "type": "calendar",
+        "events": [1, 2], "title": "my days"})",
+        "calendar", "my days");
+    row("contacts: contacts of the wrong form", R"({"x": 1, "y": 2, "w": 400, "h": 500, "type": "contacts",
+        "contacts": "none", "title": "people"})",
+        "contacts", "people");
+    row("interview: colour as text", R"({"x": 1, "y": 2, "w": 500, "h": 600, "type": "interview",
+        "color": "red", "job_description": "Rust engineer", "questions": ["Why Rust?"]})",
+        "interview", "Why Rust?");
+    row("chat: colour as text", R"({"x": 1, "y": 2, "w": 450, "h": 500, "type": "chatgpt", "color": "red",
+        "conversation_history": [{"role": "user", "content": "secret conversation"}]})",
+        "chatgpt", "secret conversation");
+    row("flashcards: decks of the wrong form", R"({"x": 1, "y": 2, "w": 320, "h": 380, "type": "flashcards",
+        "decks": 5, "title": "cards"})",
+        "flashcards", "cards");
+    row("unknown kind", R"({"x": 1, "y": 2, "w": 220, "h": 180, "type": "hologram", "payload": {"beam": 3}})",
+        "stand-in", "beam");
+    row("kind of the wrong type", R"({"x": 1, "y": 2, "w": 220, "h": 180, "type": 5, "title": "five"})", "stand-in",
+        "five");
 }
 
-void TestBoardStorage::badRecordsFallBackOrAreSkipped()
+void TestBoardStorage::malformedRecordsAreLoadedOrKept()
 {
     QFETCH(QByteArray, record);
-    QFETCH(int, loaded);
+    QFETCH(QString, outcome);
+    QFETCH(QString, mustKeep);
     BoardFixture f;
     f.seedBoard("{\"notas\": [" + noteJson(900) + "," + record + "]}");
     LogCapture log;
     VentanaTransparente& board = f.open();
-    QCOMPARE(board.notas.size(), 1 + loaded);
     QCOMPARE(board.notas.first()->pos(), QPoint(900, 20));
-    if (!loaded)
-        QVERIFY(log.contains(QStringLiteral("💥 Error even in fallback")));
+    const bool kept = outcome == QLatin1String("kept");
+    QCOMPARE(board.notas.size(), kept ? 1 : 2);
+    QCOMPARE(board.storage()->keptRecordCount(), std::size_t(kept ? 1 : 0));
+    if (!kept) {
+        auto* note = qobject_cast<NoteWidget*>(board.notas.last());
+        const QString type = rec::stringOr(board.notas.last()->to_dict(), "type", QStringLiteral("note"));
+        if (outcome == QLatin1String("stand-in"))
+            QVERIFY(note && note->standsInForAnotherKind());
+        else
+            QCOMPARE(type, outcome);
+        // Geometry read from the file stays within sane bounds.
+        QVERIFY(board.notas.last()->width() <= boardfile::kMaxSize);
+        QVERIFY(std::abs(board.notas.last()->x()) <= boardfile::kMaxCoordinate);
+    } else {
+        // The user is told once.
+        QVERIFY(board.problemNotice()->text().contains(QLatin1String("could not be read")));
+    }
+
+    // Saving writes every record back: none is lost, and what was kept is written as it was read.
+    f.settle();
+    board.storage()->guardar_notas(true);
+    const Record saved = f.boardDocument();
+    QCOMPARE(saved["notas"].size(), std::size_t(2));
+    QVERIFY2(f.boardBytes().contains(mustKeep.toUtf8()), f.boardBytes().constData());
+    if (kept)
+        QVERIFY(saved["notas"][1] == Record::parse(record.constData()));
+}
+
+void TestBoardStorage::oddBoardValuesTakeTheirDefaults_data()
+{
+    QTest::addColumn<QByteArray>("fields");
+    QTest::addColumn<int>("opacidad");
+    QTest::addColumn<int>("hue");
+    QTest::newRow("opacidad as text") << QByteArray(R"("opacidad": "90", "color_hue": 3)") << 90 << 3;
+    QTest::newRow("hue null") << QByteArray(R"("opacidad": 80, "color_hue": null)") << 80 << 0;
+    QTest::newRow("opacidad out of range") << QByteArray(R"("opacidad": 9000)") << 255 << 0;
+    QTest::newRow("work area without its keys") << QByteArray(R"("cuadro": {"x": 1}, "opacidad": 70)") << 70 << 0;
+    QTest::newRow("template of the wrong type") << QByteArray(R"("current_template": 7, "opacidad": 60)") << 60 << 0;
+}
+
+void TestBoardStorage::oddBoardValuesTakeTheirDefaults()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(int, opacidad);
+    QFETCH(int, hue);
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5) + "," + noteJson(6) + "], " + fields + "}");
+    LogCapture log;
+    VentanaTransparente& board = f.open();
+    QVERIFY(!log.contains(QStringLiteral("❌ Error loading notes")));
+    QCOMPARE(board.notas.size(), 2);
+    QCOMPARE(board.opacidad, opacidad);
+    QCOMPARE(board.color_hue, hue);
+    QVERIFY(board.cuadro.isValid());
+    QVERIFY(board.storage()->damagedCopy().isEmpty());
+}
+
+void TestBoardStorage::damagedFileComesBackFromItsBackup()
+{
+    BoardFixture f;
+    f.writeFile(f.paths.boardBackupFile(), "{\"notas\": [" + noteJson(31) + "," + noteJson(32) + "]}");
+    f.seedBoard("");
+    LogCapture log;
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 2);
+    QCOMPARE(board.notas.first()->pos(), QPoint(31, 20));
+    QVERIFY(log.contains(QStringLiteral("❌ Error loading notes")));
+    QVERIFY(board.problemNotice()->text().contains(QLatin1String("restored from its backup")));
+    QVERIFY(!board.storage()->damagedCopy().isEmpty());
+    // The first save does not put the empty file over the good backup.
+    f.settle();
+    board.storage()->guardar_notas(true);
+    QVERIFY(f.boardBytes().contains("T31"));
+    QFile backup(f.paths.boardBackupFile());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QVERIFY(backup.readAll().contains("T32"));
+}
+
+void TestBoardStorage::leftoversOfAnInterruptedSaveGoAtStart()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5) + "]}");
+    f.writeFile(f.paths.boardFile() + QStringLiteral(".tmp-Ab12Cd"), "half a board");
+    f.writeFile(f.paths.boardBackupFile() + QStringLiteral(".new"), "half a backup");
+    f.open();
+    QCOMPARE(QDir(f.dir.path()).entryList({QStringLiteral("*.tmp-*"), QStringLiteral("*.new")}, QDir::Files),
+             QStringList());
+}
+
+void TestBoardStorage::fullDiskIsReportedAndTheFileKept()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5) + "," + noteJson(6) + "]}");
+    VentanaTransparente& board = f.open();
+    f.settle();
+    board.storage()->guardar_notas(true);
+    const QByteArray before = f.boardBytes();
+    board.notas.first()->move(4444, 20);
+    {
+        LogCapture log;
+        FullDisk full(64);
+        board.storage()->guardar_notas(true);
+        QVERIFY(log.contains(QStringLiteral("❌ Error saving notes: File too large")));
+        QVERIFY(!log.contains(QStringLiteral("💾 Saved Notes")));
+        QCOMPARE(f.boardBytes(), before);
+        QVERIFY(board.storage()->saveFailing());
+        QVERIFY(board.problemNotice()->text().contains(QLatin1String("cannot be saved: File too large")));
+
+        // Quitting now would lose the change: the user is asked, and No keeps the board open.
+        board.close();
+        QCOMPARE(dialogs_->shown.value(0).title, QStringLiteral("Velmora"));
+        QVERIFY(board.isVisible());
+        QCOMPARE(f.boardBytes(), before);
+    }
+    // Once space is back the change reaches the disk, without the user doing anything.
+    board.storage()->guardar_notas();
+    QTRY_VERIFY(f.boardBytes().contains("4444"));
+    QVERIFY(!board.storage()->saveFailing());
+    QVERIFY(board.problemNotice()->text().contains(QLatin1String("saved again")));
+}
+
+void TestBoardStorage::lastStepOfADragReachesTheDisk()
+{
+    BoardFixture f;
+    f.seedBoard("{\"notas\": [" + noteJson(5) + "]}");
+    VentanaTransparente& board = f.open();
+    f.settle();
+    // A drag asks for a save on every step; the steps inside the guard are deferred, the last one is written.
+    for (int x = 10; x <= 200; x += 10) {
+        board.notas.first()->move(x, 20);
+        board.guardar_notas();
+    }
+    QVERIFY(board.storage()->hasPendingSave());
+    QTRY_VERIFY(f.boardDocument()["notas"][0]["x"].get<int>() == 200);
 }
 
 void TestBoardStorage::templateModifiedWhenUserWidgetsExist()
@@ -328,7 +540,7 @@ void TestBoardStorage::windowStateAppliesOnlyWithoutBoardFile()
         VentanaTransparente& board = f.open();
         QVERIFY(board.transparent_mode);
         // The work area is not taken from the window state.
-        QCOMPARE(board.cuadro, QRect(324, 197, 792, 481));
+        QCOMPARE(board.cuadro, workarea::centred(board.layoutArea(), 0.55));
     }
     {
         BoardFixture f;
@@ -369,8 +581,10 @@ void TestBoardStorage::newWidgetsGoLeftThenRight()
     board.agregar_widget(QStringLiteral("timer"));
     QCOMPARE(board.notas.size(), 5);
     const Record first = board.notas[3]->to_dict();
-    QCOMPARE(board.notas[3]->geometry(), QRect(84, 247, 220, 300));
-    QCOMPARE(board.notas[4]->pos(), QPoint(1135, 247));
+    // Left of the area, then right of it, 50 px below its top (the calculator as tall as its keypad needs).
+    QCOMPARE(board.notas[3]->pos(), QPoint(84, board.cuadro.top() + 50));
+    QCOMPARE(board.notas[3]->width(), 220);
+    QCOMPARE(board.notas[4]->pos(), QPoint(1135, board.cuadro.top() + 50));
     QCOMPARE(first["color"].get<int>(), 0);
     QVERIFY(board.notas[4]->_user_created);
 }

@@ -28,6 +28,7 @@ class TestCrashSafety : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void killedWhileSavingLeavesAWholeBoard();
+    void killedAfterStartKeepsEveryWidget();
 };
 
 void TestCrashSafety::killedWhileSavingLeavesAWholeBoard()
@@ -61,6 +62,46 @@ void TestCrashSafety::killedWhileSavingLeavesAWholeBoard()
             QVERIFY2(generationOf(doc) > 0, qPrintable(path));
         }
         ++checked;
+    }
+}
+
+void TestCrashSafety::killedAfterStartKeepsEveryWidget()
+{
+    // Every kind once, the interview among them (its constructor used to save a board holding only the widgets
+    // built before it).
+    QFile seed(QStringLiteral(EVERY_KIND_BOARD));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    const QByteArray board = seed.readAll();
+    const std::size_t widgets = Record::parse(board.constData())["notas"].size();
+    QVERIFY(widgets >= 12);
+
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir dir;
+        // The program keeps its board beside itself.
+        const QString program = dir.filePath(QStringLiteral("velmora"));
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BINARY), program));
+        QFile file(dir.filePath(QStringLiteral("notas.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(board);
+        file.close();
+
+        QProcess velmora;
+        velmora.setWorkingDirectory(dir.path());
+        velmora.start(program, {});
+        QVERIFY(velmora.waitForStarted());
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += velmora.readAllStandardOutput()).contains("loaded widgets"), 60000);
+        // Killed at some moment of the first three seconds after the board is built.
+        QTest::qWait(static_cast<int>(QRandomGenerator::global()->bounded(0, 3000)));
+        velmora.kill();
+        QVERIFY(velmora.waitForFinished());
+
+        const Record doc = jsonfile::readFile(file.fileName());
+        QCOMPARE(doc["notas"].size(), widgets);
+        QStringList types;
+        for (const Record& record : doc["notas"])
+            types << QString::fromStdString(record.value("type", std::string("note")));
+        QVERIFY2(types.contains(QStringLiteral("interview")), qPrintable(types.join(QLatin1Char(' '))));
     }
 }
 

@@ -1,3 +1,6 @@
+#include "full_disk.h"
+
+#include "persistence/atomic_file.h"
 #include "persistence/board_file.h"
 #include "persistence/json_file.h"
 
@@ -20,6 +23,8 @@ private Q_SLOTS:
     void dumpMatchesTheLibrary();
     void keepsKeyOrder();
     void atomicWriteReplacesAndReportsFailure();
+    void fullDiskKeepsThePreviousFile();
+    void leftoversOfAnInterruptedWriteAreRemoved();
     void backupKeepsPreviousGenerationAndTimes();
     void backupSurvivesRewriteOfTheBoardFile();
     void damagedFileIsKeptBeside();
@@ -136,6 +141,42 @@ void TestJsonFile::atomicWriteReplacesAndReportsFailure()
     QString error;
     QVERIFY(!jsonfile::writeAtomic(dir.filePath(QStringLiteral("blocker/board.json")), "y", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestJsonFile::fullDiskKeepsThePreviousFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json"));
+    const QByteArray previous("{\"notas\": [\"the user's notes\"]}");
+    QVERIFY(jsonfile::writeAtomic(path, previous));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QString error;
+    {
+        FullDisk full(previous.size() + 10);
+        QVERIFY(!jsonfile::writeAtomic(path, QByteArray(64 * 1024, 'x'), &error));
+    }
+    QCOMPARE(error, QStringLiteral("File too large"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"notas.json"}));
+
+    // A small write still fits, and a replaced file keeps its permissions.
+    QVERIFY(jsonfile::writeAtomic(path, "{}"));
+    QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+}
+
+void TestJsonFile::leftoversOfAnInterruptedWriteAreRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json"));
+    QVERIFY(jsonfile::writeAtomic(path, "board"));
+    for (const char* name : {"notas.json.tmp-a1B2c3", "notas.json.tmp-link", "other.json.tmp-x"})
+        QVERIFY(jsonfile::writeAtomic(dir.filePath(QString::fromLatin1(name)), "partial"));
+    QCOMPARE(atomicfile::removeLeftovers(path), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"notas.json", "other.json.tmp-x"}));
 }
 
 void TestJsonFile::backupKeepsPreviousGenerationAndTimes()

@@ -2,6 +2,9 @@
 
 #include "widgets/frame/board_item.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 FakeBoard::FakeBoard(const QString& folder)
     : paths_(folder, folder)
 {
@@ -14,6 +17,12 @@ FakeBoard::~FakeBoard()
     const QList<BoardItem*> items = findChildren<BoardItem*>(Qt::FindDirectChildrenOnly);
     notas.clear();
     qDeleteAll(items);
+}
+
+QRect FakeBoard::layoutArea() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return QRect(QPoint(0, 0), screen ? screen->availableGeometry().size() : QSize(1440, 875));
 }
 
 void FakeBoard::update_note_stacking()

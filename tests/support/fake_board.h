@@ -27,6 +27,9 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override { addedTypes << type; }
     TemplateManager* template_manager() override { return templates; }
+    // The primary screen's available area, without a menu bar.
+    QRect layoutArea() const override;
+    void gather_widgets() override { ++gatherRequests; }
     void toggle_transparency() override
     {
         transparent_mode = !transparent_mode;
@@ -34,6 +37,7 @@ public:
     }
     void reiniciar_template_desde_menu() override { ++restartRequests; }
     bool isRestoring() const override { return restoring; }
+    void before_destructive_action(const QString& reason, const QString&) override { destructiveActions << reason; }
 
     // Adds an item to `notas` as the loader does.
     template <typename T> T* adopt(T* item)
@@ -52,9 +56,12 @@ public:
     int notesAdded = 0;
     int transparencyToggles = 0;
     int restartRequests = 0;
+    int gatherRequests = 0;
     QStringList messages;
     QStringList notifications;
     QStringList addedTypes;
+    // The reasons given before destructive actions, in order.
+    QStringList destructiveActions;
 
 private:
     AppPaths paths_;

@@ -97,9 +97,11 @@ std::optional<int> ScriptedDialogs::getInt(QWidget*, const QString& title, const
 }
 
 std::optional<QString> ScriptedDialogs::getItem(QWidget*, const QString& title, const QString& label,
-                                                const QStringList&, int)
+                                                const QStringList& items, int)
 {
     shown.append({QStringLiteral("item"), title, label});
+    if (onItem)
+        return onItem(items);
     return itemAnswers.isEmpty() ? std::nullopt : itemAnswers.takeFirst();
 }
 

@@ -26,6 +26,8 @@ public:
     QList<std::optional<QString>> textAnswers;
     QList<std::optional<int>> intAnswers;
     QList<std::optional<QString>> itemAnswers;
+    // Called with the items of a list question (before itemAnswers); returns the chosen item or nothing.
+    std::function<std::optional<QString>(const QStringList&)> onItem;
     // Called with a custom dialog instead of running it; returns the result code.
     std::function<int(QDialog&)> onDialog;
     // Called with a pop-up menu instead of showing it; returns the chosen action (see actionByPath).

@@ -35,7 +35,9 @@ void TestBoardTemplates::startRebuildsPositionTemplatesAndKeepsTheUsers()
     VentanaTransparente& board = f.open();
     QVERIFY(board.template_manager());
     const Record doc = jsonfile::readFile(f.paths.templatesFile());
-    QCOMPARE(doc["top"]["window"]["y"].get<int>(), 262);
+    // 30 % down the area below the menu bar (262 on a 1440 x 875 screen without one).
+    const QRect below = board.layoutArea();
+    QCOMPARE(doc["top"]["window"]["y"].get<int>(), below.top() + int(below.height() * 0.3));
     QCOMPARE(doc["mine"]["name"].get<std::string>(), "Mine");
     QCOMPARE(board.template_manager()->parent(), &board);
 }
@@ -44,7 +46,8 @@ void TestBoardTemplates::loadReappliesAnUnmodifiedTemplate_data()
 {
     QTest::addColumn<bool>("modified");
     QTest::addColumn<QRect>("area");
-    QTest::newRow("unmodified: the template's area") << false << QRect(0, 262, 1440, 612);
+    // An empty rectangle stands for the template's own window.
+    QTest::newRow("unmodified: the template's area") << false << QRect();
     QTest::newRow("modified: the file's area") << true << QRect(100, 100, 500, 400);
 }
 
@@ -66,7 +69,7 @@ void TestBoardTemplates::loadReappliesAnUnmodifiedTemplate()
     QCOMPARE(board.cuadro, QRect(100, 100, 500, 400));
     // Past the 100 ms after which an unmodified template is re-applied.
     QTest::qWait(200);
-    QTRY_COMPARE(board.cuadro, area);
+    QTRY_COMPARE(board.cuadro, area.isNull() ? *board.template_manager()->templateWindow(QStringLiteral("top")) : area);
     // The loaded note is the user's: no sample widget joins it.
     QCOMPARE(board.notas.size(), 1);
     QCOMPARE(board.current_template, QStringLiteral("top"));

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void windowDefaults();
     void keptWidgets_data();
     void keptWidgets();
+    void keptWidgetsBelowAMenuBar();
     void samplePlacement_data();
     void samplePlacement();
     void samplePlacementFailures_data();
@@ -86,13 +87,13 @@ void TestTemplateGeometry::builtInWindows_data()
     QTest::newRow("center") << "center"
                             << "Center Layout" << QRect(360, 244, 720, 437) << 180 << 0;
     QTest::newRow("top") << "top"
-                         << "Top Layout" << QRect(0, 262, 1440, 612) << 200 << 30;
+                         << "Top Layout" << QRect(0, 287, 1440, 612) << 200 << 30;
     QTest::newRow("bottom") << "bottom"
-                            << "Bottom Layout" << QRect(0, 0, 1440, 612) << 200 << 240;
+                            << "Bottom Layout" << QRect(0, 25, 1440, 612) << 200 << 240;
     QTest::newRow("left") << "left"
-                          << "Left Layout" << QRect(0, 175, 576, 525) << 210 << 100;
+                          << "Left Layout" << QRect(0, 200, 576, 525) << 210 << 100;
     QTest::newRow("right") << "right"
-                           << "Right Layout" << QRect(864, 175, 576, 525) << 210 << 300;
+                           << "Right Layout" << QRect(864, 200, 576, 525) << 210 << 300;
 }
 
 void TestTemplateGeometry::builtInWindows()
@@ -125,21 +126,21 @@ void TestTemplateGeometry::builtInNotes_data()
                                         << "• Priority Tasks\n• Today's Goals\n• Quick Notes" << 0;
     QTest::newRow("minimalist scratch") << "minimalist" << 0 << QRect(20, 20, 200, 150) << "📝 Scratch"
                                         << "Quick notes..." << 4;
-    QTest::newRow("center above") << "center" << 0 << QRect(619, 50, 200, 180) << "Main Notes"
+    QTest::newRow("center above") << "center" << 0 << QRect(619, 75, 200, 180) << "Main Notes"
                                   << "• Important tasks\n• Meeting notes\n• Daily goals" << 0;
     QTest::newRow("center left") << "center" << 1 << QRect(140, 372, 200, 180) << "✅ Tasks"
                                  << "- Complete project\n- Review code\n- Send emails" << 2;
-    QTest::newRow("top left corner") << "top" << 0 << QRect(20, 62, 200, 180) << "Quick Notes"
+    QTest::newRow("top left corner") << "top" << 0 << QRect(20, 87, 200, 180) << "Quick Notes"
                                      << "• Urgent tasks\n• Important reminders" << 0;
-    QTest::newRow("top right corner") << "top" << 1 << QRect(1220, 62, 200, 180) << "✅ Today"
+    QTest::newRow("top right corner") << "top" << 1 << QRect(1220, 87, 200, 180) << "✅ Today"
                                       << "- Morning routine\n- Work tasks\n- Evening plans" << 2;
-    QTest::newRow("bottom left corner") << "bottom" << 0 << QRect(20, 631, 200, 180) << "Quick Notes"
+    QTest::newRow("bottom left corner") << "bottom" << 0 << QRect(20, 656, 200, 180) << "Quick Notes"
                                         << "• Urgent tasks\n• Important reminders" << 0;
-    QTest::newRow("bottom right corner") << "bottom" << 1 << QRect(1220, 631, 200, 180) << "✅ Today"
+    QTest::newRow("bottom right corner") << "bottom" << 1 << QRect(1220, 656, 200, 180) << "✅ Today"
                                          << "- Morning routine\n- Work tasks\n- Evening plans" << 2;
-    QTest::newRow("left panel") << "left" << 0 << QRect(40, 215, 220, 180) << "🗂️ Tasks"
+    QTest::newRow("left panel") << "left" << 0 << QRect(40, 240, 220, 180) << "🗂️ Tasks"
                                 << "- Morning review\n- Standup notes" << 0;
-    QTest::newRow("right panel") << "right" << 0 << QRect(894, 235, 220, 180) << "📈 Metrics"
+    QTest::newRow("right panel") << "right" << 0 << QRect(894, 260, 220, 180) << "📈 Metrics"
                                  << "Performance\nUsage\nErrors" << 1;
 }
 
@@ -181,11 +182,12 @@ void TestTemplateGeometry::windowDefaults_data()
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("opacidad");
     QTest::addColumn<int>("hue");
-    const QRect defaults(0, 218, 1440, 656);
+    // The screen's available area starts 25 px down (under a menu bar): the defaults start there too.
+    const QRect defaults(0, 243, 1440, 656);
     QTest::newRow("no window") << QByteArray(R"({"name": "x"})") << defaults << 200 << 0;
     QTest::newRow("template is not an object") << QByteArray("5") << defaults << 200 << 0;
     QTest::newRow("window is not an object") << QByteArray(R"({"window": []})") << defaults << 200 << 0;
-    QTest::newRow("partial window") << QByteArray(R"({"window": {"x": 5, "opacidad": 90}})") << QRect(5, 218, 1440, 656)
+    QTest::newRow("partial window") << QByteArray(R"({"window": {"x": 5, "opacidad": 90}})") << QRect(5, 243, 1440, 656)
                                     << 90 << 0;
     QTest::newRow("fractions truncated, numeric strings read")
         << QByteArray(R"({"window": {"x": 10.9, "y": "20", "w": 300.2, "h": 400, "color_hue": "45"}})")
@@ -253,6 +255,20 @@ void TestTemplateGeometry::keptWidgets_data()
                                                   << "gadget" << centre << 1440 << 1 << QRect(1099, 294, 220, 250);
     QTest::newRow("screen too narrow for one column") << "top"
                                                       << "flashcards" << top << 540 << 2 << QRect(120, 120, 220, 180);
+}
+
+void TestTemplateGeometry::keptWidgetsBelowAMenuBar()
+{
+    // On a screen whose available area starts below a bar, the rows of "top" start 20 px below the bar.
+    const QRect screen(0, 24, 1440, 851);
+    const QRect top(0, 279, 1440, 595);
+    QCOMPARE(keptWidgetPlacement(QStringLiteral("note"), top, QStringLiteral("top"), 0, screen),
+             qMakePair(QPoint(20, 44), QSize(220, 180)));
+    QCOMPARE(keptWidgetPlacement(QStringLiteral("note"), top, QStringLiteral("top"), 6, screen),
+             qMakePair(QPoint(220, 79), QSize(220, 180)));
+    const QRect offset(100, 24, 1340, 851);
+    QCOMPARE(keptWidgetPlacement(QStringLiteral("note"), top, QStringLiteral("bottom"), 1, offset).first,
+             QPoint(350, 893));
 }
 
 void TestTemplateGeometry::keptWidgets()

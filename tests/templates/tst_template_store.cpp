@@ -89,7 +89,7 @@ void TestTemplateStore::keepsUserTemplatesAndRebuildsPositions()
     QCOMPARE(keysOf(onDisk), kBuiltIn + QStringList{QStringLiteral("mine")});
     QCOMPARE(onDisk["default"]["window"]["x"].get<int>(), 7);
     QCOMPARE(rec::toQString(onDisk["mine"]["name"].get<std::string>()), QStringLiteral("Mine"));
-    QCOMPARE(windowOf(onDisk, "top"), QRect(0, 262, 1440, 612));
+    QCOMPARE(windowOf(onDisk, "top"), QRect(0, 287, 1440, 612));
     QCOMPARE(windowOf(onDisk, "center"), QRect(360, 244, 720, 437));
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/assistant/chat_message_widget.h"
 
+#include "widgets/assistant/markdown_reply.h"
 #include "widgets/assistant/message_format.h"
 
 #include <QDesktopServices>
@@ -30,12 +31,12 @@ ChatMessageWidget::ChatMessageWidget(const QString& message, bool is_user, QWidg
     text_label->setObjectName(QStringLiteral("messageText"));
     text_label->setWordWrap(true);
     text_label->setTextFormat(Qt::RichText);
-    text_label->setText(messageformat::toDisplayHtml(message));
     text_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     text_label->setOpenExternalLinks(false);
     text_label->setStyleSheet(QStringLiteral("QLabel { font-size: 11px; color: #333333; background: transparent; "
                                              "margin: 0px; padding: 0px; }"));
     connect(text_label, &QLabel::linkActivated, this, &ChatMessageWidget::openLink);
+    render();
 
     if (is_user) {
         inside->addWidget(text_label, 1);
@@ -48,6 +49,25 @@ ChatMessageWidget::ChatMessageWidget(const QString& message, bool is_user, QWidg
         row->addWidget(bubble);
         row->addStretch();
     }
+}
+
+void ChatMessageWidget::setMessage(const QString& message)
+{
+    if (message == message_)
+        return;
+    message_ = message;
+    render();
+}
+
+void ChatMessageWidget::render()
+{
+    if (is_user_) {
+        text_label->setText(messageformat::toDisplayHtml(message_));
+        return;
+    }
+    // The reply's text takes the label's own font (its style sheet's size).
+    text_label->ensurePolished();
+    text_label->setText(markdownreply::toHtml(message_, text_label->font()));
 }
 
 void ChatMessageWidget::openLink(const QString& link)

@@ -2,6 +2,7 @@
 
 #include "persistence/json_file.h"
 #include "widgets/assistant/chat_history.h"
+#include "widgets/assistant/chat_stream.h"
 #include "widgets/assistant/interview_questions.h"
 
 namespace chatservice {
@@ -60,25 +61,32 @@ Record message(const QString& role, const QString& content)
     return m;
 }
 
-QByteArray requestBody(const Record& messages, int maxTokens)
+QByteArray requestBody(const Record& messages, int maxTokens, const QString& model, bool stream)
 {
     Record body = Record::object();
-    body["model"] = rec::fromQString(kModel);
+    body["model"] = rec::fromQString(model.trimmed().isEmpty() ? kModel : model.trimmed());
     body["messages"] = messages;
     body["max_tokens"] = maxTokens;
     body["temperature"] = kTemperature;
+    if (stream)
+        body["stream"] = true;
     return compact(body);
 }
 
-QByteArray questionRequestBody(const QString& jobDescription)
+QByteArray questionRequestBody(const QString& jobDescription, const QString& model)
 {
     Record messages = Record::array();
     messages.push_back(message(QStringLiteral("system"), kQuestionSystemPrompt));
     messages.push_back(message(QStringLiteral("user"), interview::create_prompt(jobDescription)));
-    return requestBody(messages, kQuestionMaxTokens);
+    return requestBody(messages, kQuestionMaxTokens, model);
 }
 
-QByteArray chatRequestBody(const Record& history, const QString& userMessage)
+bool isEventStream(const QByteArray& contentType)
+{
+    return contentType.trimmed().toLower().startsWith("text/event-stream");
+}
+
+QByteArray chatRequestBody(const Record& history, const QString& userMessage, const QString& model)
 {
     Record messages = Record::array();
     if (history.is_array()) {
@@ -88,10 +96,11 @@ QByteArray chatRequestBody(const Record& history, const QString& userMessage)
         }
     }
     messages.push_back(message(QStringLiteral("user"), userMessage));
-    return requestBody(messages, kChatMaxTokens);
+    return requestBody(messages, kChatMaxTokens, model, true);
 }
 
-Outcome interpret(const Exchange& exchange)
+namespace {
+std::optional<Outcome> failureOf(const Exchange& exchange)
 {
     if (exchange.status == 401)
         return failure(kAuthenticationError);
@@ -103,6 +112,34 @@ Outcome interpret(const Exchange& exchange)
         return failure(QStringLiteral("API Error: %1").arg(exchange.transportDetail));
     if (exchange.status < 200 || exchange.status >= 300)
         return failure(QStringLiteral("API Error: %1").arg(statusDetail(exchange)));
+    if (exchange.tooLong)
+        return failure(QStringLiteral("Unexpected error: the answer is too long"));
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> exchangeFailure(const Exchange& exchange)
+{
+    if (auto failed = failureOf(exchange))
+        return failed->error;
+    return std::nullopt;
+}
+
+Outcome interpretStream(const Exchange& exchange, const ChatStreamReader& stream)
+{
+    if (auto failed = failureOf(exchange))
+        return *failed;
+    if (stream.failure())
+        return failure(*stream.failure());
+    if (auto answer = stream.completeAnswer())
+        return Outcome{std::move(answer), QString()};
+    return failure(QStringLiteral("Unexpected error: the answer stream ended before the answer was complete"));
+}
+
+Outcome interpret(const Exchange& exchange)
+{
+    if (auto failed = failureOf(exchange))
+        return *failed;
 
     Record document;
     try {

@@ -14,7 +14,8 @@ void ChatGPTQueryWorker::run()
 {
     guarded([this] {
         Q_EMIT progress(QStringLiteral("Thinking..."));
-        const auto content = requestCompletion(chatservice::chatRequestBody(conversation_history, user_message));
+        const auto content =
+            requestCompletion(chatservice::chatRequestBody(conversation_history, user_message, model()));
         if (content)
             Q_EMIT finished(*content);
     });

@@ -4,6 +4,7 @@
 #include "platform/app_settings.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
+#include "widgets/assistant/assistant_settings_dialog.h"
 #include "widgets/assistant/chat_history.h"
 #include "widgets/assistant/chat_message_widget.h"
 #include "widgets/assistant/chat_service.h"
@@ -85,6 +86,7 @@ void ChatGPTWidget::build_ui()
         "QPushButton { background: transparent; border: 1px solid #cbd5e1; border-radius: 6px; font-size: 14px; "
         "font-weight: bold; color: #64748b; } QPushButton:hover { background: #f1f5f9; border-color: #94a3b8; }"));
     connect(btn_menu, &QPushButton::clicked, this, &ChatGPTWidget::mostrar_menu);
+    enableTitleDrag();
     titleRow->addWidget(title_edit);
     titleRow->addStretch();
     titleRow->addWidget(btn_menu);
@@ -127,9 +129,20 @@ void ChatGPTWidget::build_ui()
     progress_label = new QLabel(fondo);
     progress_label->setStyleSheet(QStringLiteral("QLabel { font-size: 10px; color: #64748b; border: none; }"));
     progress_label->hide();
+    stop_btn = new QPushButton(QStringLiteral("⏹ Stop"), fondo);
+    stop_btn->setObjectName(QStringLiteral("stopButton"));
+    stop_btn->setFixedHeight(22);
+    stop_btn->setCursor(Qt::PointingHandCursor);
+    stop_btn->setToolTip(QStringLiteral("Stop the answer"));
+    stop_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #b91c1c; border: 1px solid #fca5a5; border-radius: 6px; "
+        "font-size: 10px; padding: 2px 8px; } QPushButton:hover { background: #fef2f2; border-color: #ef4444; }"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, &ChatGPTWidget::stop_request);
     statusRow->addWidget(progress_bar, 1);
     statusRow->addWidget(progress_label);
     statusRow->addStretch();
+    statusRow->addWidget(stop_btn);
     column->addLayout(statusRow);
 
     auto* inputRow = new QHBoxLayout;
@@ -173,7 +186,24 @@ void ChatGPTWidget::build_ui()
     actions->addWidget(export_btn);
     column->addLayout(actions);
 
+    // Pieces of a streamed answer arrive many times a second; the bubble is redrawn at most every 50 ms.
+    stream_render_timer = new QTimer(this);
+    stream_render_timer->setSingleShot(true);
+    stream_render_timer->setInterval(50);
+    connect(stream_render_timer, &QTimer::timeout, this, &ChatGPTWidget::_render_stream);
+
     _add_welcome_message();
+}
+
+SearchTexts ChatGPTWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const Record& entry : conversation_history) {
+        const QString role = rec::stringOr(entry, "role", QString());
+        if (role == QLatin1String("user") || role == QLatin1String("assistant"))
+            texts.append({QStringLiteral("message"), rec::stringOr(entry, "content", QString())});
+    }
+    return texts;
 }
 
 Record ChatGPTWidget::to_dict() const
@@ -203,18 +233,53 @@ void ChatGPTWidget::_add_welcome_message()
     _add_message(kWelcome, false);
 }
 
-void ChatGPTWidget::_add_message(const QString& message, bool is_user)
+ChatMessageWidget* ChatGPTWidget::_add_message(const QString& message, bool is_user)
 {
     auto* bubble = new ChatMessageWidget(message, is_user);
     bubble->setStyleSheet(is_user ? kUserRule : kAssistantRule);
     chat_layout->insertWidget(chat_layout->count() - 1, bubble);
+    _scroll_to_bottom();
+    return bubble;
+}
+
+void ChatGPTWidget::_scroll_to_bottom()
+{
     QTimer::singleShot(50, scroll_area, [this] {
         scroll_area->verticalScrollBar()->setValue(scroll_area->verticalScrollBar()->maximum());
     });
 }
 
+void ChatGPTWidget::on_partial(const QString& piece)
+{
+    streaming_text += piece;
+    if (!streaming_bubble) {
+        streaming_bubble = _add_message(streaming_text, false);
+        return;
+    }
+    if (!stream_render_timer->isActive())
+        stream_render_timer->start();
+}
+
+void ChatGPTWidget::_render_stream()
+{
+    if (!streaming_bubble)
+        return;
+    streaming_bubble->setMessage(streaming_text);
+    _scroll_to_bottom();
+}
+
+void ChatGPTWidget::_end_stream()
+{
+    stream_render_timer->stop();
+    _render_stream();
+    streaming_bubble = nullptr;
+    streaming_text.clear();
+}
+
 void ChatGPTWidget::_clear_bubbles()
 {
+    // An answer still streaming in goes on in a bubble of its own after the cleared ones.
+    streaming_bubble = nullptr;
     while (QLayoutItem* item = chat_layout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();
@@ -291,6 +356,7 @@ void ChatGPTWidget::send_message()
         progress_bar->show();
         progress_label->setText(QStringLiteral("Thinking..."));
         progress_label->show();
+        stop_btn->show();
 
         _add_message(message, true);
         message_input->clear();
@@ -299,6 +365,11 @@ void ChatGPTWidget::send_message()
         ChatCompletionWorker::release(chat_worker, kStopWaitMs);
         auto* worker = new ChatGPTQueryWorker(api_key, message, conversation_history, this);
         chat_worker = worker;
+        _end_stream();
+        connect(worker, &ChatGPTQueryWorker::partial, this, [this, worker](const QString& piece) {
+            if (worker == chat_worker)
+                on_partial(piece);
+        });
         connect(worker, &ChatGPTQueryWorker::progress, this, [this, worker](const QString& text) {
             if (worker == chat_worker)
                 progress_label->setText(text);
@@ -321,7 +392,15 @@ void ChatGPTWidget::send_message()
 void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply)
 {
     try {
-        _add_message(reply, false);
+        if (streaming_bubble) {
+            stream_render_timer->stop();
+            streaming_bubble->setMessage(reply);
+            _scroll_to_bottom();
+        } else {
+            _add_message(reply, false);
+        }
+        streaming_bubble = nullptr;
+        streaming_text.clear();
         conversation_history.push_back(chatservice::message(QStringLiteral("user"), worker->user_message));
         conversation_history.push_back(chatservice::message(QStringLiteral("assistant"), reply));
     } catch (const std::exception& e) {
@@ -334,6 +413,8 @@ void ChatGPTWidget::on_finished(ChatGPTQueryWorker* worker, const QString& reply
 
 void ChatGPTWidget::on_error(const QString& text)
 {
+    // What arrived of the answer stays on show above the error; it is not stored.
+    _end_stream();
     _add_message(QStringLiteral("Error: %1").arg(text), false);
     _reset_ui_after_chat();
 }
@@ -344,7 +425,23 @@ void ChatGPTWidget::_reset_ui_after_chat()
     message_input->setEnabled(true);
     progress_bar->hide();
     progress_label->hide();
+    stop_btn->hide();
     message_input->setFocus();
+}
+
+void ChatGPTWidget::stop_request()
+{
+    // Only a waiting widget has a request to stop.
+    ChatGPTQueryWorker* running = chat_worker;
+    if (!running || send_btn->isEnabled())
+        return;
+    // Forgetting the worker first drops anything it has already queued for this widget.
+    chat_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+    // What arrived of the answer stays on show; it is not stored.
+    _end_stream();
+    _reset_ui_after_chat();
+    _show_temporary_message(QStringLiteral("⏹ Stopped"));
 }
 
 void ChatGPTWidget::clear_chat()
@@ -352,6 +449,8 @@ void ChatGPTWidget::clear_chat()
     if (!Dialogs::current().question(this, QStringLiteral("Clear Chat"),
                                      QStringLiteral("Are you sure you want to clear the entire conversation?")))
         return;
+    if (board())
+        board()->before_destructive_action(QStringLiteral("clear-chat"), QStringLiteral("Chat cleared"));
     _clear_bubbles();
     conversation_history = chathistory::cleared(conversation_history);
     _add_welcome_message();
@@ -381,9 +480,18 @@ void ChatGPTWidget::mostrar_menu()
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
                 [this](int i) { seleccionar_color(i); });
     menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("⚙️ Assistant Settings…")), &QAction::triggered, this,
+            &ChatGPTWidget::open_settings);
+    menu.addSeparator();
     connect(menu.addAction(QStringLiteral("❌ Close Permanently")), &QAction::triggered, this,
             &ChatGPTWidget::cerrar_permanentemente);
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void ChatGPTWidget::open_settings()
+{
+    AssistantSettingsDialog dialog(this);
+    Dialogs::current().exec(dialog);
 }
 
 void ChatGPTWidget::seleccionar_color(int idx)

@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 
 // The chat assistant: the user's messages and the service's answers as bubbles, the conversation kept in the
@@ -28,11 +29,16 @@ public:
     ~ChatGPTWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void send_message();
+    // Cancels the running request at once: its worker ends, nothing reaches the history, the editor is free.
+    void stop_request();
     void clear_chat();
     void export_chat();
     void mostrar_menu() override;
+    // The assistants' settings dialog (base URL, model, API key), from the menu.
+    void open_settings();
     void seleccionar_color(int idx) override;
     void cerrar_permanentemente();
     // Stops a running request (its answer is dropped), then leaves the board.
@@ -48,6 +54,7 @@ public:
     QPushButton* menuButton() const { return btn_menu; }
     QPlainTextEdit* messageInput() const { return message_input; }
     QPushButton* sendButton() const { return send_btn; }
+    QPushButton* stopButton() const { return stop_btn; }
     QPushButton* clearButton() const { return clear_btn; }
     QPushButton* exportButton() const { return export_btn; }
     QProgressBar* progressBar() const { return progress_bar; }
@@ -59,13 +66,19 @@ protected:
 private:
     void build_ui();
     void _add_welcome_message();
-    void _add_message(const QString& message, bool is_user);
+    ChatMessageWidget* _add_message(const QString& message, bool is_user);
+    void _scroll_to_bottom();
     void _clear_bubbles();
     void _load_conversation_history();
     void _reset_ui_after_chat();
     void _show_temporary_message(const QString& text);
     void on_finished(ChatGPTQueryWorker* worker, const QString& reply);
     void on_error(const QString& text);
+    void on_partial(const QString& piece);
+    // Shows the streamed text gathered so far in its bubble.
+    void _render_stream();
+    // Ends the streamed bubble: it keeps what arrived, the next answer gets a new one.
+    void _end_stream();
 
     Record conversation_history;
     QPointer<ChatGPTQueryWorker> chat_worker;
@@ -73,6 +86,7 @@ private:
 
     QPlainTextEdit* message_input = nullptr;
     QPushButton* send_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     QLabel* progress_label = nullptr;
     QScrollArea* scroll_area = nullptr;
@@ -80,4 +94,8 @@ private:
     QPushButton* clear_btn = nullptr;
     QPushButton* export_btn = nullptr;
     QPointer<QLabel> last_message;
+    // The bubble of the answer streaming in, and its text so far.
+    QPointer<ChatMessageWidget> streaming_bubble;
+    QString streaming_text;
+    QTimer* stream_render_timer = nullptr;
 };

@@ -18,7 +18,7 @@ void ChatGPTWorker::run()
 {
     guarded([this] {
         Q_EMIT progress(QStringLiteral("Connecting to ChatAI..."));
-        const QByteArray body = chatservice::questionRequestBody(job_description);
+        const QByteArray body = chatservice::questionRequestBody(job_description, model());
         Q_EMIT progress(QStringLiteral("Generating questions..."));
         const auto content = requestCompletion(body);
         if (!content)

@@ -2,6 +2,7 @@
 
 #include "platform/app_settings.h"
 #include "platform/dialogs.h"
+#include "widgets/assistant/assistant_settings_dialog.h"
 #include "widgets/assistant/chat_service.h"
 #include "widgets/assistant/chatgpt_worker.h"
 #include "widgets/assistant/question_row.h"
@@ -84,7 +85,7 @@ InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
     if (data.is_object()) {
         applyRecordGeometryOr(data, kDefaultGeometry);
         if (!interview_questions.isEmpty())
-            display_questions();
+            show_questions();
     }
     connect(title_edit, &QLineEdit::textChanged, this, &InterviewWidget::save);
     connect(job_desc_text, &QPlainTextEdit::textChanged, this, [this] {
@@ -125,6 +126,7 @@ void InterviewWidget::build_ui()
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #666666; } "
                        "QPushButton:hover { color: #333333; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &InterviewWidget::mostrar_menu);
+    enableTitleDrag();
     titleRow->addWidget(title_edit, 1);
     titleRow->addWidget(btn_menu);
     column->addLayout(titleRow);
@@ -149,7 +151,18 @@ void InterviewWidget::build_ui()
         "font-weight: bold; font-size: 11px; } QPushButton:hover:enabled { background: #5b4bc4; } "
         "QPushButton:disabled { background: #bdc3c7; color: #7f8c8d; }"));
     connect(generate_btn, &QPushButton::clicked, this, &InterviewWidget::generate_questions_with_chatgpt);
-    column->addWidget(generate_btn);
+    stop_btn = new QPushButton(QStringLiteral("⏹ Stop"), fondo);
+    stop_btn->setObjectName(QStringLiteral("stopButton"));
+    stop_btn->setToolTip(QStringLiteral("Stop generating questions"));
+    stop_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: #c0392b; border: 1px solid #e6b0aa; border-radius: 6px; "
+        "padding: 8px; font-weight: bold; font-size: 11px; } QPushButton:hover { background: #fdedec; }"));
+    stop_btn->hide();
+    connect(stop_btn, &QPushButton::clicked, this, &InterviewWidget::stop_generation);
+    auto* generateRow = new QHBoxLayout;
+    generateRow->addWidget(generate_btn, 1);
+    generateRow->addWidget(stop_btn);
+    column->addLayout(generateRow);
 
     progress_bar = new QProgressBar(fondo);
     progress_bar->setMaximumHeight(6);
@@ -166,6 +179,10 @@ void InterviewWidget::build_ui()
         QStringLiteral("QLabel { font-size: 10px; font-style: italic; color: #7f8c8d; border: none; }"));
     progress_label->hide();
     column->addWidget(progress_label);
+    notes_save_timer = new QTimer(this);
+    notes_save_timer->setSingleShot(true);
+    notes_save_timer->setInterval(kNotesSaveDelayMs);
+    connect(notes_save_timer, &QTimer::timeout, this, &InterviewWidget::save);
     progress_hide_timer = new QTimer(this);
     progress_hide_timer->setSingleShot(true);
     progress_hide_timer->setInterval(2000);
@@ -202,6 +219,20 @@ void InterviewWidget::build_ui()
     buttons->addWidget(add_question_btn);
     buttons->addWidget(clear_btn);
     column->addLayout(buttons);
+}
+
+SearchTexts InterviewWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    if (!job_description.isEmpty())
+        texts.append({QStringLiteral("job description"), job_description});
+    for (int i = 0; i < interview_questions.size(); ++i) {
+        texts.append({QStringLiteral("question"), interview_questions.at(i)});
+        const QString note = candidate_notes.value(QString::number(i));
+        if (!note.isEmpty())
+            texts.append({QStringLiteral("notes"), note});
+    }
+    return texts;
 }
 
 Record InterviewWidget::to_dict() const
@@ -247,6 +278,10 @@ void InterviewWidget::generate_questions_with_chatgpt()
         return;
     }
     api_key = appsettings::openAiApiKey();
+    if (api_key.isEmpty()) {
+        show_offline_questions();
+        return;
+    }
     if (!chatservice::isUsableApiKey(api_key)) {
         show_message(QStringLiteral("❌ Invalid ChatGPT API key"));
         return;
@@ -258,6 +293,7 @@ void InterviewWidget::generate_questions_with_chatgpt()
     progress_hide_timer->stop();
     progress_label->setText(QStringLiteral("Starting question generation..."));
     progress_label->show();
+    stop_btn->show();
 
     // The previous worker has reported already; it goes now that a new request replaces it.
     ChatCompletionWorker::release(chatgpt_worker, kStopWaitMs);
@@ -278,9 +314,17 @@ void InterviewWidget::generate_questions_with_chatgpt()
     worker->start();
 }
 
+void InterviewWidget::replace_questions(const QStringList& questions)
+{
+    // New questions replace the old ones whole: the board keeps a copy of itself first, and Ctrl+Z brings them back.
+    if ((!interview_questions.isEmpty() || !candidate_notes.isEmpty()) && board())
+        board()->before_destructive_action(QStringLiteral("questions-replaced"), QStringLiteral("Questions replaced"));
+    interview_questions = questions;
+}
+
 void InterviewWidget::on_finished(const QStringList& questions)
 {
-    interview_questions = questions;
+    replace_questions(questions);
     display_questions();
     progress_label->setText(QStringLiteral("✅ Generated %1 questions").arg(questions.size()));
     show_message(QStringLiteral("ChatAI has generated %1 relevant questions").arg(questions.size()));
@@ -292,10 +336,21 @@ void InterviewWidget::on_error(const QString& text)
     progress_label->setText(QStringLiteral("❌ Error in generation"));
     show_message(QStringLiteral("Error: %1").arg(text));
     progress_label->setText(QStringLiteral("Generating fallback questions..."));
-    interview_questions = interview::fallback_questions(job_description);
+    replace_questions(interview::fallback_questions(job_description));
     display_questions();
     show_message(QStringLiteral("Generated %1 fallback questions").arg(interview_questions.size()));
     reset_generation_ui();
+}
+
+void InterviewWidget::show_offline_questions()
+{
+    replace_questions(interview::fallback_questions(job_description));
+    display_questions();
+    progress_hide_timer->stop();
+    progress_label->setText(QStringLiteral("📴 Offline questions: no API key is set"));
+    progress_label->show();
+    show_message(QStringLiteral("📴 No API key set: %1 offline questions (set a key in ⚙️ Assistant Settings)")
+                     .arg(interview_questions.size()));
 }
 
 void InterviewWidget::reset_generation_ui()
@@ -303,10 +358,30 @@ void InterviewWidget::reset_generation_ui()
     generate_btn->setEnabled(true);
     generate_btn->setText(kGenerateText);
     progress_bar->hide();
+    stop_btn->hide();
     progress_hide_timer->start();
 }
 
+void InterviewWidget::stop_generation()
+{
+    ChatGPTWorker* running = chatgpt_worker;
+    if (!running || generate_btn->isEnabled())
+        return;
+    // Forgetting the worker first drops anything it has already queued for this widget.
+    chatgpt_worker = nullptr;
+    ChatCompletionWorker::release(running, kStopWaitMs);
+    progress_label->setText(QStringLiteral("⏹ Generation stopped"));
+    show_message(QStringLiteral("⏹ Generation stopped; the questions are unchanged"));
+    reset_generation_ui();
+}
+
 void InterviewWidget::display_questions()
+{
+    show_questions();
+    save();
+}
+
+void InterviewWidget::show_questions()
 {
     while (QLayoutItem* item = questions_layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -319,13 +394,12 @@ void InterviewWidget::display_questions()
         auto* row = new QuestionRow(i, interview_questions.at(i), candidate_notes.value(QString::number(i)));
         connect(row, &QuestionRow::notesEdited, this, [this](int index, const QString& text) {
             candidate_notes.insert(QString::number(index), text);
-            save();
+            notes_save_timer->start();
         });
         connect(row, &QuestionRow::deleteRequested, this, &InterviewWidget::delete_question);
         questions_layout->addWidget(row);
     }
     questions_layout->addStretch();
-    save();
 }
 
 void InterviewWidget::delete_question(int index)
@@ -355,6 +429,8 @@ void InterviewWidget::clear_questions()
     if (!Dialogs::current().question(this, QStringLiteral("Clear All"),
                                      QStringLiteral("Are you sure you want to delete all questions and notes?")))
         return;
+    if (board())
+        board()->before_destructive_action(QStringLiteral("clear-questions"), QStringLiteral("Questions cleared"));
     interview_questions.clear();
     candidate_notes.clear();
     display_questions();
@@ -391,8 +467,17 @@ void InterviewWidget::mostrar_menu()
     addColorRow(colors, colores, {}, QStringLiteral("border: 2px solid #3b82f6;"),
                 [this](int i) { seleccionar_color(i); });
     menu.addSeparator();
+    connect(menu.addAction(QStringLiteral("⚙️ Assistant Settings…")), &QAction::triggered, this,
+            &InterviewWidget::open_settings);
+    menu.addSeparator();
     connect(menu.addAction(QStringLiteral("❌ Close")), &QAction::triggered, this, &InterviewWidget::cerrar_animado);
     Dialogs::current().execMenu(menu, btn_menu->mapToGlobal(btn_menu->rect().bottomLeft()));
+}
+
+void InterviewWidget::open_settings()
+{
+    AssistantSettingsDialog dialog(this);
+    Dialogs::current().exec(dialog);
 }
 
 void InterviewWidget::seleccionar_color(int idx)

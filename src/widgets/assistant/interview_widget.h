@@ -29,16 +29,24 @@ public:
     ~InterviewWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     void generate_questions_with_chatgpt();
+    // Cancels a running generation at once: its worker ends and the questions stay as they were.
+    void stop_generation();
     // Rebuilds every row from the questions and notes, then saves.
     void display_questions();
+    static constexpr int kNotesSaveDelayMs = 500;
+    // Typing in a question's notes saves once the typing pauses, as in a note.
+    QTimer* notesSaveTimer() const { return notes_save_timer; }
     void delete_question(int index);
     void add_custom_question();
     void clear_questions();
     // A transient message at the bottom of the widget, hidden after 3 s.
     void show_message(const QString& text);
     void mostrar_menu() override;
+    // The assistants' settings dialog (base URL, model, API key), from the menu.
+    void open_settings();
     void seleccionar_color(int idx) override;
 
     const QStringList& questions() const { return interview_questions; }
@@ -53,6 +61,7 @@ public:
     QPushButton* menuButton() const { return btn_menu; }
     QPlainTextEdit* descriptionEditor() const { return job_desc_text; }
     QPushButton* generateButton() const { return generate_btn; }
+    QPushButton* stopButton() const { return stop_btn; }
     QProgressBar* progressBar() const { return progress_bar; }
     QLabel* progressLabel() const { return progress_label; }
     QPushButton* addQuestionButton() const { return add_question_btn; }
@@ -63,7 +72,12 @@ private:
     void on_finished(const QStringList& questions);
     void on_error(const QString& text);
     void reset_generation_ui();
+    // Without an API key: the built-in questions for the description, marked as offline.
+    void show_offline_questions();
     void save();
+    // The rows of the questions and notes, rebuilt without saving (the constructor must not save).
+    void show_questions();
+    void replace_questions(const QStringList& questions);
 
     QString job_description;
     QStringList interview_questions;
@@ -73,9 +87,11 @@ private:
 
     QPlainTextEdit* job_desc_text = nullptr;
     QPushButton* generate_btn = nullptr;
+    QPushButton* stop_btn = nullptr;
     QProgressBar* progress_bar = nullptr;
     QLabel* progress_label = nullptr;
     QTimer* progress_hide_timer = nullptr;
+    QTimer* notes_save_timer = nullptr;
     QScrollArea* scroll_area = nullptr;
     QVBoxLayout* questions_layout = nullptr;
     QPushButton* add_question_btn = nullptr;

@@ -56,3 +56,28 @@ std::optional<QStringList> CalendarEvents::eventsOn(QDate date) const
         return std::nullopt;
     return textsOf(*it);
 }
+
+bool CalendarEvents::setEventsOn(QDate date, const QStringList& texts)
+{
+    if (!date.isValid() || !events_.is_object())
+        return false;
+    const std::string key = rec::fromQString(calendarrules::keyOf(date));
+    Record list = Record::array();
+    for (const QString& text : texts) {
+        if (!text.trimmed().isEmpty())
+            list.push_back(rec::fromQString(text));
+    }
+    const auto it = events_.find(key);
+    if (it != events_.end() && it->is_array()) {
+        for (const Record& item : *it) {
+            if (!item.is_string())
+                list.push_back(item);
+        }
+    }
+    if (list.empty()) {
+        events_.erase(key);
+        return true;
+    }
+    events_[key] = std::move(list);
+    return true;
+}

@@ -30,6 +30,11 @@ public:
     QVector<Day> shownDays() const;
     // The texts stored under the date's key; nothing when there is no such key or its value is not a list.
     std::optional<QStringList> eventsOn(QDate date) const;
+    // Sets a day's events. A day already stored keeps its place in the map, and entries of its list that are
+    // not texts stay after the new texts; a day that ends with an empty list leaves the map; a new day is
+    // added at the end. Blank texts are left out; the others are kept as written. False for an invalid date
+    // or a stored value that is not a map (which is then kept unchanged).
+    bool setEventsOn(QDate date, const QStringList& texts);
 
 private:
     explicit CalendarEvents(Record events);

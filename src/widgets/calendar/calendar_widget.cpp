@@ -1,15 +1,19 @@
 #include "widgets/calendar/calendar_widget.h"
 
+#include "platform/console.h"
 #include "platform/dialogs.h"
 #include "widgets/calendar/calendar_grid.h"
 #include "widgets/calendar/calendar_rules.h"
+#include "widgets/calendar/day_events_dialog.h"
 #include "widgets/frame/board_interface.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +47,9 @@ CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
     else
         applyRecordGeometry(record);
 
+    click_timer = new QTimer(this);
+    click_timer->setSingleShot(true);
+    connect(click_timer, &QTimer::timeout, this, [this] { show_day_events(clicked_date); });
     buildUi(rec::stringOr(record, "title", QStringLiteral("📅 Calendar")));
     update_display();
     connect(title_edit, &QLineEdit::textChanged, this, [this] {
@@ -96,10 +103,22 @@ void CalendarWidget::buildUi(const QString& title)
     calendar->setObjectName(QStringLiteral("calendar"));
     calendar->setStyleSheet(kGridStyle);
     connect(calendar, &QCalendarWidget::clicked, this, &CalendarWidget::date_clicked);
+    connect(calendar, &QCalendarWidget::activated, this, &CalendarWidget::edit_day);
     // The label names the month on show, also after paging with the grid's own arrows or clicking a day of a
     // neighbouring month.
     connect(calendar, &QCalendarWidget::currentPageChanged, this, &CalendarWidget::updateMonthLabel);
     layout->addWidget(calendar, 1);
+}
+
+SearchTexts CalendarWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const CalendarEvents::Day& day : events.shownDays()) {
+        const QString date = day.date.toString(QStringLiteral("MM/dd/yyyy"));
+        for (const QString& event : day.texts)
+            texts.append({QStringLiteral("event"), date + QStringLiteral(": ") + event});
+    }
+    return texts;
 }
 
 Record CalendarWidget::to_dict() const
@@ -130,10 +149,48 @@ void CalendarWidget::updateMonthLabel()
 
 void CalendarWidget::date_clicked(QDate date)
 {
+    if (!events.eventsOn(date))
+        return;
+    // A modal box at the first click would swallow the second click of a double-click.
+    clicked_date = date;
+    click_timer->start(QApplication::doubleClickInterval());
+}
+
+bool CalendarWidget::dayBoxPending() const
+{
+    return click_timer->isActive();
+}
+
+void CalendarWidget::show_day_events(QDate date)
+{
     const std::optional<QStringList> texts = events.eventsOn(date);
     if (!texts)
         return;
     Dialogs::current().information(this, QStringLiteral("Events"), calendarrules::dayMessage(date, *texts));
+}
+
+void CalendarWidget::edit_day(QDate date)
+{
+    click_timer->stop();
+    if (!date.isValid())
+        return;
+    const QStringList before = events.eventsOn(date).value_or(QStringList());
+    DayEventsDialog dialog(date, before, this);
+    if (Dialogs::current().exec(dialog) != QDialog::Accepted)
+        return;
+    const QStringList after = dialog.events();
+    if (after == before)
+        return;
+    if (!events.setEventsOn(date, after)) {
+        logLine(QStringLiteral("⚠️ Calendar: the stored events are not a map; the day was not changed"));
+        Dialogs::current().warning(this, QStringLiteral("Events"),
+                                   QStringLiteral("The events of this calendar cannot be changed: they were "
+                                                  "stored in a form it does not read."));
+        return;
+    }
+    update_display();
+    if (board())
+        board()->guardar_notas();
 }
 
 void CalendarWidget::previous_month()

@@ -7,10 +7,12 @@
 
 class CalendarGrid;
 class QLabel;
+class QTimer;
 
 // The board's month calendar: a white card with a month grid that marks the days of its stored events,
-// shows a day's events in a tooltip and, on a click, in a message box, and steps month by month. Events reach
-// it only through its record and are written back unchanged.
+// shows a day's events in a tooltip and, on a click, in a message box, and steps month by month. A double-click
+// on a day (or Return on the selected one) opens the day's box, where its events are added, edited and removed;
+// the events are kept in the record's "events" map, which is otherwise written back unchanged.
 class CalendarWidget : public BaseWidget {
     Q_OBJECT
 public:
@@ -19,11 +21,19 @@ public:
     explicit CalendarWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     // Refreshes the month label and the day marks.
     void update_display();
-    // Shows the day's events in a message box when it has an entry.
+    // Shows the day's events in a message box when it has an entry, once the time for a double-click has passed
+    // (a double-click opens the day's box instead).
     void date_clicked(QDate date);
+    // The message box of a day's events, at once.
+    void show_day_events(QDate date);
+    // The day's box: its events to add, edit and remove; saved to the record and the board on "Save".
+    void edit_day(QDate date);
+    // A click's message box is waiting for the double-click time to pass.
+    bool dayBoxPending() const;
     void previous_month();
     void next_month();
 
@@ -40,6 +50,8 @@ private:
     void updateMonthLabel();
 
     CalendarEvents events;
+    QTimer* click_timer = nullptr;
+    QDate clicked_date;
     CalendarGrid* calendar = nullptr;
     QLabel* month_label = nullptr;
     QPushButton* btn_prev = nullptr;

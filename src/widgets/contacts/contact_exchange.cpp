@@ -1,6 +1,8 @@
 #include "widgets/contacts/contact_exchange.h"
 
+#include "widgets/contacts/contact_import.h"
 #include "widgets/contacts/csv_format.h"
+#include "widgets/contacts/vcard_writer.h"
 
 #include <QStringList>
 
@@ -8,73 +10,9 @@
 
 namespace contactexchange {
 
-namespace {
-QString cell(const QStringList& row, qsizetype column)
-{
-    return column >= 0 && column < row.size() ? row.at(column) : QString();
-}
-
-Record stringArray(const QStringList& values)
-{
-    Record array = Record::array();
-    for (const QString& value : values)
-        array.push_back(rec::fromQString(value));
-    return array;
-}
-
-// vCard 3.0 text escaping: backslash, comma and semicolon are escaped, every line break becomes "\n".
-QString vcardText(QString value)
-{
-    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    value.replace(QLatin1Char(','), QStringLiteral("\\,"));
-    value.replace(QLatin1Char(';'), QStringLiteral("\\;"));
-    value.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    value.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return value;
-}
-} // namespace
-
 ContactList importCsv(const QByteArray& bytes, const QDateTime& now)
 {
-    const QList<QStringList> rows = csvformat::parse(bytes);
-    ContactList contacts;
-    if (rows.isEmpty())
-        return contacts;
-    const QStringList& header = rows.first();
-    const auto column = [&](const char* name) { return header.indexOf(QLatin1String(name)); };
-    const qsizetype name = column("Name");
-    const qsizetype email = column("Email");
-    const qsizetype phone = column("Phone");
-    const qsizetype company = column("Company");
-    const qsizetype title = column("Title");
-    const qsizetype tags = column("Tags");
-    const std::string stamp = rec::fromQString(contact::timestamp(now));
-
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        const QString contactName = cell(row, name);
-        if (contactName.trimmed().isEmpty())
-            continue;
-        QStringList tagList;
-        for (const QString& part : cell(row, tags).split(QLatin1Char(','))) {
-            const QString tag = part.trimmed();
-            if (!tag.isEmpty())
-                tagList << tag;
-        }
-        Record contact = Record::object();
-        contact["name"] = rec::fromQString(contactName);
-        contact["email"] = rec::fromQString(cell(row, email));
-        contact["phone"] = rec::fromQString(cell(row, phone));
-        contact["company"] = rec::fromQString(cell(row, company));
-        contact["title"] = rec::fromQString(cell(row, title));
-        contact["tags"] = stringArray(tagList);
-        contact["favorite"] = false;
-        contact["created"] = stamp;
-        contact["last_updated"] = stamp;
-        contacts.append(std::move(contact));
-    }
-    return contacts;
+    return contactimport::readCsv(bytes, now).contacts;
 }
 
 QByteArray exportCsv(const ContactList& contacts)
@@ -93,23 +31,32 @@ QByteArray exportCsv(const ContactList& contacts)
 
 QByteArray exportVcard(const ContactList& contacts)
 {
-    QString out;
-    const auto line = [&out](const QString& text) { out += text + QLatin1Char('\n'); };
+    QByteArray out;
+    const auto line = [&out](const QString& text) { out += vcardwriter::foldLine(text); };
     for (const Record& c : contacts) {
+        const QString name = contact::text(c, "name");
         line(QStringLiteral("BEGIN:VCARD"));
         line(QStringLiteral("VERSION:3.0"));
-        line(QStringLiteral("FN:") + vcardText(contact::text(c, "name")));
+        line(QStringLiteral("FN:") + vcardwriter::escapeText(name));
+        line(QStringLiteral("N:") + vcardwriter::structuredName(name));
         const std::pair<const char*, const char*> optional[] = {
-            {"EMAIL:", "email"}, {"TEL:", "phone"}, {"ORG:", "company"}, {"TITLE:", "title"}};
+            {"EMAIL:", "email"}, {"TEL:", "phone"}, {"ORG:", "company"}, {"TITLE:", "title"}, {"NOTE:", "notes"}};
         for (const auto& [property, key] : optional) {
             const QString value = contact::text(c, key);
             if (!value.isEmpty())
-                line(QLatin1String(property) + vcardText(value));
+                line(QLatin1String(property) + vcardwriter::escapeText(value));
         }
+        QStringList tags;
+        for (const QString& tag : contact::tags(c)) {
+            if (!tag.isEmpty())
+                tags << vcardwriter::escapeText(tag);
+        }
+        if (!tags.isEmpty())
+            line(QStringLiteral("CATEGORIES:") + tags.join(QLatin1Char(',')));
         line(QStringLiteral("END:VCARD"));
-        line(QString());
+        out += "\r\n";
     }
-    return out.toUtf8();
+    return out;
 }
 
 QString statisticsText(const ContactList& contacts, const QDateTime& now)

@@ -1,6 +1,7 @@
 #include "widgets/contacts/contact_manager_widget.h"
 
 #include "persistence/app_paths.h"
+#include "persistence/generations.h"
 #include "persistence/json_file.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -8,18 +9,20 @@
 #include "widgets/contacts/contact_dialog.h"
 #include "widgets/contacts/contact_exchange.h"
 #include "widgets/contacts/contact_filter.h"
+#include "widgets/contacts/contact_import.h"
 #include "widgets/contacts/contact_links.h"
-#include "widgets/contacts/contact_row.h"
+#include "widgets/contacts/contact_list_model.h"
+#include "widgets/contacts/contact_row_delegate.h"
 #include "widgets/contacts/contact_styles.h"
 #include "widgets/contacts/contacts_file.h"
-#include "widgets/contacts/csv_format.h"
 #include "widgets/frame/board_interface.h"
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -133,14 +136,25 @@ void ContactManagerWidget::buildCard()
     filterRow->addStretch();
     layout->addLayout(filterRow);
 
-    contacts_list = new QListWidget(fondo);
+    contacts_list = new QListView(fondo);
+    model_ = new ContactListModel(contacts_list);
+    delegate_ = new ContactRowDelegate(model_, contacts_list);
+    contacts_list->setModel(model_);
+    contacts_list->setItemDelegate(delegate_);
     contacts_list->setFocusPolicy(Qt::NoFocus);
     contacts_list->setAlternatingRowColors(true);
     contacts_list->setStyleSheet(contactstyles::list());
     contacts_list->setContextMenuPolicy(Qt::CustomContextMenu);
     contacts_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(contacts_list, &QListWidget::itemDoubleClicked, this, &ContactManagerWidget::edit_contact);
-    connect(contacts_list, &QListWidget::customContextMenuRequested, this,
+    // Rows are as wide as the list and wrap their texts, so there is nothing to scroll sideways. A list whose
+    // items wrap lays its rows out again after every change of width (a vertical scroll bar appearing too).
+    contacts_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    contacts_list->setResizeMode(QListView::Adjust);
+    contacts_list->setWordWrap(true);
+    contacts_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    contacts_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(contacts_list, &QListView::doubleClicked, this, &ContactManagerWidget::edit_contact);
+    connect(contacts_list, &QListView::customContextMenuRequested, this,
             &ContactManagerWidget::show_contact_context_menu);
     layout->addWidget(contacts_list, 1);
 
@@ -156,6 +170,26 @@ void ContactManagerWidget::buildCard()
     buttonRow->addWidget(btn_export);
     buttonRow->addStretch();
     layout->addLayout(buttonRow);
+}
+
+SearchTexts ContactManagerWidget::searchText() const
+{
+    // From the contact list itself, not the rows: every contact, whatever the filter shows.
+    SearchTexts texts = BaseWidget::searchText();
+    for (const Record& c : contacts) {
+        texts.append({QStringLiteral("contact"), contact::displayName(c)});
+        const std::pair<const char*, const char*> fields[] = {
+            {"email", "e-mail"}, {"phone", "phone"}, {"company", "company"}};
+        for (const auto& [key, label] : fields) {
+            const QString value = contact::text(c, key);
+            if (!value.isEmpty())
+                texts.append({QString::fromLatin1(label), value});
+        }
+        const QStringList tags = contact::tags(c);
+        if (!tags.isEmpty())
+            texts.append({QStringLiteral("tags"), tags.join(QStringLiteral(", "))});
+    }
+    return texts;
 }
 
 Record ContactManagerWidget::to_dict() const
@@ -183,24 +217,19 @@ bool ContactManagerWidget::save_contacts_to_file()
 
 QList<int> ContactManagerWidget::get_filtered_contacts() const
 {
-    return contactfilter::apply(contacts, current_filter, search_text);
+    return index_.apply(current_filter, search_text);
 }
 
 void ContactManagerWidget::load_contacts()
 {
-    shown = get_filtered_contacts();
-    contacts_list->clear();
-    for (const int index : std::as_const(shown)) {
-        auto* item = new QListWidgetItem(contacts_list);
-        QWidget* row = create_contact_widget(contacts.at(index));
-        item->setSizeHint(row->sizeHint());
-        contacts_list->setItemWidget(item, row);
-    }
+    index_.rebuild(contacts);
+    model_->setContacts(contacts);
+    showFiltered();
 }
 
-QWidget* ContactManagerWidget::create_contact_widget(const Record& contact)
+void ContactManagerWidget::showFiltered()
 {
-    return new ContactRow(contact);
+    model_->setRows(get_filtered_contacts());
 }
 
 void ContactManagerWidget::apply_filter(const QString& filter_type)
@@ -210,13 +239,13 @@ void ContactManagerWidget::apply_filter(const QString& filter_type)
     current_filter = filter_type;
     for (auto it = filter_buttons.cbegin(); it != filter_buttons.cend(); ++it)
         it.value()->setChecked(it.key() == filter_type);
-    load_contacts();
+    showFiltered();
 }
 
 void ContactManagerWidget::filter_contacts(const QString& text)
 {
     search_text = text;
-    load_contacts();
+    showFiltered();
 }
 
 void ContactManagerWidget::contactsChanged()
@@ -229,7 +258,7 @@ void ContactManagerWidget::contactsChanged()
 
 int ContactManagerWidget::indexForRow(int row) const
 {
-    return row >= 0 && row < shown.size() ? shown.at(row) : -1;
+    return model_->contactIndex(row);
 }
 
 void ContactManagerWidget::add_contact()
@@ -241,9 +270,9 @@ void ContactManagerWidget::add_contact()
     contactsChanged();
 }
 
-void ContactManagerWidget::edit_contact(QListWidgetItem* item)
+void ContactManagerWidget::edit_contact(const QModelIndex& item)
 {
-    const int index = item ? indexForRow(contacts_list->row(item)) : -1;
+    const int index = item.isValid() && item.model() == model_ ? indexForRow(item.row()) : -1;
     if (index < 0)
         return;
     ContactDialog dialog(this, contacts.at(index), clock_);
@@ -305,15 +334,15 @@ void ContactManagerWidget::call_contact(const Record& contact)
 
 void ContactManagerWidget::quick_action()
 {
-    const int index = indexForRow(contacts_list->currentRow());
+    const int index = indexForRow(contacts_list->currentIndex().row());
     if (index >= 0)
         send_email_to_contact(contacts.at(index));
 }
 
 void ContactManagerWidget::show_contact_context_menu(const QPoint& position)
 {
-    QListWidgetItem* item = contacts_list->itemAt(position);
-    const int index = item ? indexForRow(contacts_list->row(item)) : -1;
+    const QModelIndex item = contacts_list->indexAt(position);
+    const int index = item.isValid() ? indexForRow(item.row()) : -1;
     if (index < 0)
         return;
     const Record contact = contacts.at(index);
@@ -348,6 +377,8 @@ void ContactManagerWidget::mostrar_menu()
             &ContactManagerWidget::import_contacts);
     connect(menu.addAction(QStringLiteral("💾 Backup Contacts")), &QAction::triggered, this,
             &ContactManagerWidget::backup_contacts);
+    connect(menu.addAction(QStringLiteral("♻️ Restore from backup…")), &QAction::triggered, this,
+            &ContactManagerWidget::restore_from_backup);
     menu.addSeparator();
     connect(menu.addAction(QStringLiteral("📊 Statistics")), &QAction::triggered, this,
             &ContactManagerWidget::show_statistics);
@@ -377,10 +408,32 @@ void ContactManagerWidget::import_contacts()
     Dialogs::current().execMenu(menu, QCursor::pos());
 }
 
-void ContactManagerWidget::import_from_csv()
+bool ContactManagerWidget::keepGeneration(const QString& reason, QString* error)
 {
-    const QString path = Dialogs::current().getOpenFileName(
-        this, QStringLiteral("Import Contacts from CSV"), proposedPath(QString()), QStringLiteral("CSV Files (*.csv)"));
+    if (!QFile::exists(contacts_file)) {
+        // Nothing on disk to copy: an empty list loses nothing, and a list that never reached the file is
+        // written first so that the copy holds it.
+        if (contacts.isEmpty())
+            return true;
+        if (!save_contacts_to_file()) {
+            *error = QStringLiteral("the contacts file could not be written");
+            return false;
+        }
+    }
+    const QString copy = Generations::beside(contacts_file).take(now(), reason, error);
+    if (copy.isEmpty()) {
+        logLine(QStringLiteral("❌ Could not keep a copy of the contacts before %1: %2").arg(reason, *error));
+        return false;
+    }
+    logLine(QStringLiteral("💾 Contacts kept as %1").arg(copy));
+    return true;
+}
+
+void ContactManagerWidget::importFile(const QString& caption, const QString& filter, const QString& source,
+                                      const QString& reason,
+                                      contactimport::Batch (*read)(const QByteArray&, const QDateTime&))
+{
+    const QString path = Dialogs::current().getOpenFileName(this, caption, proposedPath(QString()), filter);
     if (path.isEmpty())
         return;
     const auto fail = [this](const QString& error) {
@@ -392,24 +445,39 @@ void ContactManagerWidget::import_from_csv()
         fail(file.errorString());
         return;
     }
-    ContactList imported;
+    contactimport::Batch batch;
     try {
-        imported = contactexchange::importCsv(file.readAll(), now());
+        batch = read(file.readAll(), now());
     } catch (const std::exception& e) {
         // Nothing is taken from a file that cannot be read to its end.
         fail(QString::fromUtf8(e.what()));
         return;
     }
-    contacts.append(imported);
-    contactsChanged();
+    contactmerge::Counts counts;
+    if (!batch.contacts.isEmpty()) {
+        QString error;
+        if (!keepGeneration(reason, &error)) {
+            fail(QStringLiteral("no copy of the current contacts could be kept (%1)").arg(error));
+            return;
+        }
+        counts = contactmerge::merge(contacts, batch.contacts, now());
+        if (counts.added > 0 || counts.updated > 0)
+            contactsChanged();
+    }
     Dialogs::current().information(this, QStringLiteral("Import Successful"),
-                                   QStringLiteral("Imported %1 contacts from CSV").arg(imported.size()));
+                                   contactimport::summaryText(source, counts, batch));
+}
+
+void ContactManagerWidget::import_from_csv()
+{
+    importFile(QStringLiteral("Import Contacts from CSV"), QStringLiteral("CSV Files (*.csv *.tsv *.tab *.txt)"),
+               QStringLiteral("CSV"), QStringLiteral("import-csv"), &contactimport::readCsv);
 }
 
 void ContactManagerWidget::import_from_vcard()
 {
-    Dialogs::current().information(this, QStringLiteral("Import vCard"),
-                                   QStringLiteral("vCard import functionality would be implemented here"));
+    importFile(QStringLiteral("Import Contacts from vCard"), QStringLiteral("vCard Files (*.vcf *.vcard)"),
+               QStringLiteral("vCard"), QStringLiteral("import-vcard"), &contactimport::readVcard);
 }
 
 void ContactManagerWidget::export_contacts()
@@ -475,6 +543,44 @@ void ContactManagerWidget::backup_contacts()
                                    QStringLiteral("Contacts backed up to %1").arg(path));
 }
 
+void ContactManagerWidget::restore_from_backup()
+{
+    // The program's own copies are offered first when there are any.
+    const QString backups = Generations::beside(contacts_file).folder();
+    const QString path = Dialogs::current().getOpenFileName(
+        this, QStringLiteral("Restore Contacts from Backup"),
+        QFileInfo(backups).isDir() ? backups : proposedPath(QString()), QStringLiteral("JSON Files (*.json)"));
+    if (path.isEmpty())
+        return;
+    const auto fail = [this](const QString& error) {
+        Dialogs::current().warning(this, QStringLiteral("Restore Error"),
+                                   QStringLiteral("Could not restore contacts: %1").arg(error));
+    };
+    ContactList restored;
+    try {
+        restored = contactsfile::readBackup(path);
+    } catch (const std::exception& e) {
+        fail(QString::fromUtf8(e.what()));
+        return;
+    }
+    const QString question = QStringLiteral("Replace the %1 contacts of the list with the %2 contacts of %3?\n\n"
+                                            "A copy of the current contacts is kept in the backups folder.")
+                                 .arg(contacts.size())
+                                 .arg(restored.size())
+                                 .arg(QFileInfo(path).fileName());
+    if (!Dialogs::current().question(this, QStringLiteral("Restore Contacts"), question))
+        return;
+    QString error;
+    if (!keepGeneration(QStringLiteral("restore"), &error)) {
+        fail(QStringLiteral("no copy of the current contacts could be kept (%1)").arg(error));
+        return;
+    }
+    contacts = std::move(restored);
+    contactsChanged();
+    Dialogs::current().information(this, QStringLiteral("Restore Successful"),
+                                   QStringLiteral("Restored %1 contacts from %2").arg(contacts.size()).arg(path));
+}
+
 void ContactManagerWidget::show_statistics()
 {
     Dialogs::current().information(this, QStringLiteral("Contact Statistics"),
@@ -492,6 +598,13 @@ void ContactManagerWidget::clear_all_contacts()
             this, QStringLiteral("Clear All Contacts"),
             QStringLiteral("Are you sure you want to delete ALL contacts? This action cannot be undone.")))
         return;
+    QString error;
+    if (!keepGeneration(QStringLiteral("clear-all"), &error)) {
+        Dialogs::current().warning(
+            this, QStringLiteral("Error"),
+            QStringLiteral("No contact was deleted: a copy of them could not be kept first (%1).").arg(error));
+        return;
+    }
     contacts.clear();
     contactsChanged();
     Dialogs::current().information(this, QStringLiteral("Success"), QStringLiteral("All contacts have been deleted."));

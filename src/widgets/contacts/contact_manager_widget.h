@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/contacts/contact.h"
+#include "widgets/contacts/contact_search_index.h"
 #include "widgets/frame/base_widget.h"
 
 #include <QDateTime>
@@ -8,13 +9,21 @@
 
 #include <functional>
 
-class QListWidget;
-class QListWidgetItem;
+class ContactListModel;
+class ContactRowDelegate;
+class QListView;
+class QModelIndex;
+
+namespace contactimport {
+struct Batch;
+}
 
 // The board's address book: a search field, five filter buttons, the list of contact rows and buttons to add,
 // e-mail and export. The contacts live in their own file in the working folder; the widget's board record
 // holds only its frame. After every change to the contacts the list is rebuilt, the contacts file written and
-// the board saved.
+// the board saved. The list is a model with painted rows, so a keystroke in the search only filters (through an
+// index of the searched texts) and lays out the rows that match, however many contacts there are. Imports,
+// "Clear all" and a restore first keep a copy of the contacts file in the "backups" folder beside it.
 class ContactManagerWidget : public BaseWidget {
     Q_OBJECT
 public:
@@ -30,19 +39,19 @@ public:
     explicit ContactManagerWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     ContactList load_contacts_from_file();
     bool save_contacts_to_file();
-    // Rebuilds the list from the filtered contacts.
+    // Rebuilds the list from the contacts: the rows' texts, the search index and the filtered rows.
     void load_contacts();
     // Indices into the contact list of the contacts shown, in row order.
     QList<int> get_filtered_contacts() const;
     void apply_filter(const QString& filter_type);
     void filter_contacts(const QString& text);
-    QWidget* create_contact_widget(const Record& contact);
 
     void add_contact();
-    void edit_contact(QListWidgetItem* item);
+    void edit_contact(const QModelIndex& item);
     void toggle_favorite(int index);
     void delete_contact(int index);
     void send_email_to_contact(const Record& contact);
@@ -59,6 +68,7 @@ public:
     void export_vcard();
     void export_csv();
     void backup_contacts();
+    void restore_from_backup();
     void show_statistics();
     void clear_all_contacts();
 
@@ -68,7 +78,9 @@ public:
     const ContactList& contactList() const { return contacts; }
     QString contactsFile() const { return contacts_file; }
     QString currentFilter() const { return current_filter; }
-    QListWidget* contactsList() const { return contacts_list; }
+    QListView* contactsList() const { return contacts_list; }
+    ContactListModel* listModel() const { return model_; }
+    ContactRowDelegate* rowDelegate() const { return delegate_; }
     QLineEdit* titleEdit() const { return title_edit; }
     QLineEdit* searchInput() const { return search_input; }
     QPushButton* menuButton() const { return btn_menu; }
@@ -84,6 +96,13 @@ private:
     void buildCard();
     // The three steps after every change: rebuild the list, write the contacts file, save the board.
     void contactsChanged();
+    // Shows the contacts the filter and search let through.
+    void showFiltered();
+    // Copies the contacts file into its generations before a destructive action; false (with the reason) when
+    // no copy could be kept, and the action must not go on.
+    bool keepGeneration(const QString& reason, QString* error);
+    void importFile(const QString& caption, const QString& filter, const QString& source, const QString& reason,
+                    contactimport::Batch (*read)(const QByteArray&, const QDateTime&));
     // The index into the contact list of a list row, or -1.
     int indexForRow(int row) const;
     QDateTime now() const;
@@ -95,12 +114,13 @@ private:
     QString current_filter = QStringLiteral("all");
     QString search_text;
     QMap<QString, QPushButton*> filter_buttons;
-    QListWidget* contacts_list = nullptr;
+    QListView* contacts_list = nullptr;
+    ContactListModel* model_ = nullptr;
+    ContactRowDelegate* delegate_ = nullptr;
+    ContactSearchIndex index_;
     QLineEdit* search_input = nullptr;
     QPushButton* btn_add = nullptr;
     QPushButton* btn_quick = nullptr;
     QPushButton* btn_export = nullptr;
-    // The contact index behind each list row.
-    QList<int> shown;
     Clock clock_;
 };

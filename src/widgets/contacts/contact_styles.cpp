@@ -40,22 +40,12 @@ QString filterButton()
 
 QString list()
 {
-    return QStringLiteral("QListWidget { background: rgba(255, 255, 255, 0.5); border: 1px solid rgba(0, 0, 0, 0.1); "
+    // The rows are painted by ContactRowDelegate; the item rules give their selected and hovered backgrounds.
+    return QStringLiteral("QListView { background: rgba(255, 255, 255, 0.5); border: 1px solid rgba(0, 0, 0, 0.1); "
                           "border-radius: 6px; font-size: 12px; outline: none; }"
-                          "QListWidget::item { background: transparent; padding: 0px; border: none; }"
-                          "QListWidget::item:selected { background: rgba(52, 152, 219, 0.15); border-radius: 4px; }"
-                          "QListWidget::item:hover { background: rgba(52, 152, 219, 0.08); }"
-                          // The rows' labels are styled here, once, rather than each by a sheet of its own: a
-                          // sheet per label made rebuilding a long list many times slower.
-                          "QWidget#contactRow { background: transparent; }"
-                          "QWidget#contactRow QLabel { border: none; background: transparent; }"
-                          "QLabel#contactName { font-weight: bold; font-size: 14px; color: #2c3e50; }"
-                          "QLabel#contactStar { font-size: 12px; }"
-                          "QLabel#contactCompany { font-size: 12px; color: #7f8c8d; margin-top: 1px; }"
-                          "QLabel#contactEmail { font-size: 11px; color: #3498db; margin-top: 1px; }"
-                          "QLabel#contactPhone { font-size: 11px; color: #27ae60; margin-top: 1px; }"
-                          "QLabel#tagPill { background: rgba(52, 152, 219, 0.2); color: #2980b9; padding: 2px 5px; "
-                          "border-radius: 8px; font-size: 9px; margin: 1px; }");
+                          "QListView::item { background: transparent; padding: 0px; border: none; }"
+                          "QListView::item:selected { background: rgba(52, 152, 219, 0.15); border-radius: 4px; }"
+                          "QListView::item:hover { background: rgba(52, 152, 219, 0.08); }");
 }
 
 QString actionButton(const QString& color, const QString& hover)

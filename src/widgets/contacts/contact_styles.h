@@ -11,8 +11,7 @@ QString titleField();
 QString menuButton();
 QString searchField();
 QString filterButton();
-// The list and its rows (object names "contactRow", "contactName", "contactStar", "contactCompany",
-// "contactEmail", "contactPhone", "tagPill").
+// The list: its frame and the backgrounds of selected and hovered rows.
 QString list();
 QString actionButton(const QString& color, const QString& hover);
 

@@ -25,25 +25,35 @@ std::pair<QString, QString> mergeKey(const Record& contact)
 }
 } // namespace
 
+ContactList readBackup(const QString& path, int* skipped)
+{
+    const Record document = jsonfile::readFile(path);
+    if (!document.is_array())
+        throw jsonfile::JsonFileError("the file does not hold a list of contacts");
+    ContactList contacts;
+    int notContacts = 0;
+    for (const Record& entry : document) {
+        if (!entry.is_object()) {
+            ++notContacts;
+            continue;
+        }
+        Record contact = entry;
+        contact::applyLoadDefaults(contact);
+        contacts.append(std::move(contact));
+    }
+    if (skipped)
+        *skipped = notContacts;
+    return contacts;
+}
+
 ContactList load(const QString& path, const QDateTime& now)
 {
     ContactList contacts;
     if (!QFile::exists(path))
         return contacts;
     try {
-        const Record document = jsonfile::readFile(path);
-        if (!document.is_array())
-            throw jsonfile::JsonFileError("the file does not hold a list of contacts");
         int skipped = 0;
-        for (const Record& entry : document) {
-            if (!entry.is_object()) {
-                ++skipped;
-                continue;
-            }
-            Record contact = entry;
-            contact::applyLoadDefaults(contact);
-            contacts.append(std::move(contact));
-        }
+        contacts = readBackup(path, &skipped);
         if (skipped > 0)
             logLine(
                 QStringLiteral("⚠️ Skipped %1 entries of the contacts file that are not contacts").arg(skipped));

@@ -18,6 +18,11 @@ bool save(const QString& path, const ContactList& contacts);
 // The file's bytes for a list: also the format of a backup.
 QByteArray serialise(const ContactList& contacts);
 
+// The contacts of a backup (the contacts file's format), with the load defaults applied; entries that are not
+// objects are left out and counted in `skipped`. Throws jsonfile::JsonFileError when the file cannot be read or
+// is not a list of contacts.
+ContactList readBackup(const QString& path, int* skipped = nullptr);
+
 // Appends the record's contacts whose e-mail and name together match no contact already in the list; the
 // record's own duplicates are all appended. Entries that are not objects are skipped. Returns how many were
 // appended.

@@ -56,7 +56,7 @@ bool needsQuotes(const QString& field)
 }
 } // namespace
 
-QList<QStringList> parse(const QByteArray& bytes)
+QList<QStringList> parse(const QByteArray& bytes, char separator)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
     const QByteArray text = bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes;
@@ -68,6 +68,7 @@ QList<QStringList> parse(const QByteArray& bytes)
     }
     std::unique_ptr<csv_parser, ParserDeleter> parser(raw_parser);
     csv_set_space_func(parser.get(), noSpaces);
+    csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
 
     RawRows raw;
     const auto length = static_cast<size_t>(text.size());
@@ -91,6 +92,33 @@ QList<QStringList> parse(const QByteArray& bytes)
         rows << std::move(fields);
     }
     return rows;
+}
+
+char detectSeparator(const QString& text)
+{
+    int comma = 0;
+    int semicolon = 0;
+    int tab = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            break;
+        else if (c == QLatin1Char(','))
+            ++comma;
+        else if (c == QLatin1Char(';'))
+            ++semicolon;
+        else if (c == QLatin1Char('\t'))
+            ++tab;
+    }
+    if (semicolon > comma && semicolon >= tab)
+        return ';';
+    if (tab > comma && tab > semicolon)
+        return '\t';
+    return ',';
 }
 
 QByteArray formatRow(const QStringList& fields)

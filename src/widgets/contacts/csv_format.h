@@ -16,10 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Every row of UTF-8 CSV text. A byte-order mark at the start is skipped, blank lines give no row, spaces
-// around unquoted fields are kept, and an unclosed quote runs to the end of the text. Throws CsvError when a
-// row is not valid UTF-8 or the parser runs out of memory.
-QList<QStringList> parse(const QByteArray& bytes);
+// Every row of UTF-8 CSV text whose fields are separated by `separator`. A byte-order mark at the start is
+// skipped, blank lines give no row, spaces around unquoted fields are kept, and an unclosed quote runs to the end
+// of the text. Throws CsvError when a row is not valid UTF-8 or the parser runs out of memory.
+QList<QStringList> parse(const QByteArray& bytes, char separator = ',');
+
+// The separator of a file written by another program: whichever of comma, semicolon and tab occurs most often
+// outside quotes in its first line (spreadsheets in many locales write semicolons); a comma when none occurs or
+// on a tie with it.
+char detectSeparator(const QString& text);
 
 // One row, ended by CR LF.
 QByteArray formatRow(const QStringList& fields);

@@ -38,6 +38,7 @@ AddCardDialog::AddCardDialog(QWidget* parent)
 
     auto* row = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("Add Card"), this);
+    confirm_ = add;
     add->setStyleSheet(flashstyles::dialogButton(QStringLiteral("#10b981"), QStringLiteral("#059669")));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setStyleSheet(flashstyles::dialogButton(QStringLiteral("#64748b"), QStringLiteral("#475569")));
@@ -48,4 +49,9 @@ AddCardDialog::AddCardDialog(QWidget* parent)
     connect(add, &QPushButton::clicked, this,
             [this] { Q_EMIT addRequested(question_->toPlainText(), answer_->toPlainText()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AddCardDialog::setConfirmText(const QString& text)
+{
+    confirm_->setText(text);
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QTextEdit;
 
 // "Add New Card": a question and an answer. "Add Card" reports both texts and leaves closing to the receiver,
@@ -13,6 +14,8 @@ public:
 
     QTextEdit* questionEdit() const { return question_; }
     QTextEdit* answerEdit() const { return answer_; }
+    // The confirming button's text ("Add Card"; "Save Card" when the dialog edits a card).
+    void setConfirmText(const QString& text);
 
 Q_SIGNALS:
     void addRequested(const QString& question, const QString& answer);
@@ -20,4 +23,5 @@ Q_SIGNALS:
 private:
     QTextEdit* question_;
     QTextEdit* answer_;
+    QPushButton* confirm_;
 };

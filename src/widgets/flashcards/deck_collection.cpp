@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 DeckCollection DeckCollection::fromRecord(const Record& decks)
 {
     DeckCollection collection;
@@ -66,10 +68,45 @@ bool DeckCollection::addCard(const QString& name, const QString& question, const
     return true;
 }
 
-std::optional<QString> DeckCollection::loadFile(const QString& path)
+bool DeckCollection::editCard(const QString& name, int position, const QString& question, const QString& answer)
+{
+    const QString q = question.trimmed();
+    const QString a = answer.trimmed();
+    const auto it = decks_.find(rec::fromQString(name));
+    if (it == decks_.end() || position < 0 || position >= static_cast<int>(it->size()) || q.isEmpty() || a.isEmpty())
+        return false;
+    Record& card = (*it)[static_cast<std::size_t>(position)];
+    card["question"] = rec::fromQString(q);
+    card["answer"] = rec::fromQString(a);
+    return true;
+}
+
+std::optional<Record> DeckCollection::removeCard(const QString& name, int position)
+{
+    const auto it = decks_.find(rec::fromQString(name));
+    if (it == decks_.end() || position < 0 || position >= static_cast<int>(it->size()))
+        return std::nullopt;
+    Record card = (*it)[static_cast<std::size_t>(position)];
+    it->erase(static_cast<std::size_t>(position));
+    return card;
+}
+
+bool DeckCollection::insertCard(const QString& name, int position, const Record& card)
+{
+    const auto it = decks_.find(rec::fromQString(name));
+    if (it == decks_.end() || position < 0)
+        return false;
+    const auto at = std::min<std::size_t>(static_cast<std::size_t>(position), it->size());
+    it->insert(it->begin() + static_cast<std::ptrdiff_t>(at), card);
+    return true;
+}
+
+std::optional<QString> DeckCollection::loadFile(const QString& path, int* skipped)
 {
     try {
         deckfile::DeckFile deck = deckfile::read(path);
+        if (skipped)
+            *skipped = deck.skipped;
         set(deck.name, deck.cards);
         logLine(QStringLiteral("✅ Deck loaded: %1 (%2 cards)").arg(deck.name, QString::number(deck.cards.size())));
         return deck.name;

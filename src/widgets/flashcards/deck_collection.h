@@ -26,9 +26,17 @@ public:
     void set(const QString& name, const Record& cards);
     // Appends a card with the trimmed texts; false when the deck is not loaded or a text is blank.
     bool addCard(const QString& name, const QString& question, const QString& answer);
+    // Gives the card at `position` the trimmed texts, keeping its other keys; false when there is no such card or
+    // a text is blank.
+    bool editCard(const QString& name, int position, const QString& question, const QString& answer);
+    // Takes the card at `position` out of its deck; nothing when there is no such card.
+    std::optional<Record> removeCard(const QString& name, int position);
+    // Puts a card back at `position` (at the end when the deck has become shorter).
+    bool insertCard(const QString& name, int position, const Record& card);
 
-    // Loads one deck file under its name; nothing (with the reason in the log) when it cannot be read.
-    std::optional<QString> loadFile(const QString& path);
+    // Loads one deck file under its name; nothing (with the reason in the log) when it cannot be read. Entries
+    // without a question are counted into `skipped`.
+    std::optional<QString> loadFile(const QString& path, int* skipped = nullptr);
 
     // The deck to study: `current` while it is loaded, else the first loaded deck, else none.
     QString settleCurrent(const QString& current) const;

@@ -9,18 +9,37 @@
 
 namespace deckfile {
 
-bool isCard(const Record& card)
+std::optional<QString> valueText(const Record& value)
 {
-    if (!card.is_object())
-        return false;
-    const auto question = card.find("question");
-    const auto answer = card.find("answer");
-    return question != card.end() && question->is_string() && answer != card.end() && answer->is_string();
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        return rec::toQString(value.get<std::string>());
+    return rec::toQString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-Record usableCards(const Record& cards, const QString& source)
+std::optional<Record> normalizedCard(const Record& card)
+{
+    if (!card.is_object())
+        return std::nullopt;
+    const auto question = card.find("question");
+    if (question == card.end())
+        return std::nullopt;
+    const std::optional<QString> questionText = valueText(*question);
+    if (!questionText || questionText->trimmed().isEmpty())
+        return std::nullopt;
+    Record normalized = card;
+    normalized["question"] = rec::fromQString(*questionText);
+    const auto answer = card.find("answer");
+    normalized["answer"] = rec::fromQString(answer == card.end() ? QString() : valueText(*answer).value_or(QString()));
+    return normalized;
+}
+
+Record usableCards(const Record& cards, const QString& source, int* skipped)
 {
     Record usable = Record::array();
+    if (skipped)
+        *skipped = 0;
     if (cards.is_null())
         return usable;
     if (!cards.is_array()) {
@@ -29,14 +48,16 @@ Record usableCards(const Record& cards, const QString& source)
     }
     int dropped = 0;
     for (const Record& card : cards) {
-        if (isCard(card))
-            usable.push_back(card);
+        if (auto normalized = normalizedCard(card))
+            usable.push_back(std::move(*normalized));
         else
             ++dropped;
     }
     if (dropped > 0)
-        logLine(QStringLiteral("⚠️ %1: %2 card(s) without a text question and answer skipped")
-                    .arg(source, QString::number(dropped)));
+        logLine(
+            QStringLiteral("⚠️ %1: %2 card(s) without a question skipped").arg(source, QString::number(dropped)));
+    if (skipped)
+        *skipped = dropped;
     return usable;
 }
 
@@ -65,7 +86,7 @@ DeckFile parse(const QByteArray& bytes, const QString& fileName)
         throw DeckFileError("the deck has no name");
     deck.description = rec::stringOr(document, "description", QStringLiteral("No description available"));
     const auto cards = document.find("cards");
-    deck.cards = usableCards(cards == document.end() ? Record() : *cards, fileName);
+    deck.cards = usableCards(cards == document.end() ? Record() : *cards, fileName, &deck.skipped);
     deck.document = std::move(document);
     return deck;
 }

@@ -30,10 +30,15 @@ QString fromFileName(const QString& fileName)
 
 QString deckName(const Record& document, const QString& fileName)
 {
-    const QString name = rec::stringOr(document, "name", QString());
+    // Only texts name a deck: a number under "name" is no name, and the title or file name serve instead.
+    const auto text = [&document](const char* key) {
+        return rec::has(document, key) && document[key].is_string() ? rec::stringOr(document, key, QString())
+                                                                    : QString();
+    };
+    const QString name = text("name");
     if (!name.isEmpty())
         return name;
-    const QString title = rec::stringOr(document, "title", QString());
+    const QString title = text("title");
     if (!title.isEmpty())
         return title;
     return fromFileName(fileName);

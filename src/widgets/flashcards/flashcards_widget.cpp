@@ -18,12 +18,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace {
 const QRect kDefaultGeometry(300, 200, 320, 380);
+constexpr int kMaxNewCardsPerDay = 9999;
 constexpr int kMessageMs = 2000;
 
 struct RatingLook {
@@ -66,10 +68,17 @@ FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
     decks_ = DeckCollection::fromRecord(valueOf(record, "decks"));
     current_deck = rec::stringOr(record, "current_deck", QString());
     const Record& progress = valueOf(record, "study_progress");
+    // Boards written before progress followed the card kept it by position: mapped once, here.
     if (progress.is_object())
-        study_progress = progress;
+        study_progress = schedule::migrateProgress(progress, valueOf(record, "decks"));
     else if (!progress.is_null())
         logLine(QStringLiteral("⚠️ Flashcards: stored \"study_progress\" is not a map; progress starts afresh"));
+    const Record& limit = valueOf(record, "new_cards_per_day");
+    if (limit.is_number_integer() && limit.get<std::int64_t>() >= 0 && limit.get<std::int64_t>() <= kMaxNewCardsPerDay)
+        new_cards_per_day = static_cast<int>(limit.get<std::int64_t>());
+    else if (!limit.is_null())
+        logLine(QStringLiteral("⚠️ Flashcards: stored \"new_cards_per_day\" is not a count; %1 a day")
+                    .arg(schedule::kDefaultNewCardsPerDay));
 
     setupLibrary();
     buildInterface(rec::stringOr(record, "title", QStringLiteral("🧠 Cards")));
@@ -135,6 +144,7 @@ QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title)
     title_edit->setStyleSheet(flashstyles::titleEdit());
     // A long title shows its beginning, not the end where setText leaves the cursor.
     title_edit->setCursorPosition(0);
+    enableTitleDrag();
     connect(title_edit, &QLineEdit::textChanged, this, [this] { saveBoard(); });
     row->addWidget(title_edit, 1);
 
@@ -241,12 +251,26 @@ void FlashcardsWidget::saveBoard()
         board()->guardar_notas();
 }
 
+SearchTexts FlashcardsWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const QString& deck : decks_.names()) {
+        texts.append({QStringLiteral("deck"), deck});
+        for (const Record& card : decks_.cards(deck)) {
+            texts.append({QStringLiteral("question"), rec::stringOr(card, "question", QString())});
+            texts.append({QStringLiteral("answer"), rec::stringOr(card, "answer", QString())});
+        }
+    }
+    return texts;
+}
+
 Record FlashcardsWidget::to_dict() const
 {
     Record r = baseRecord(QStringLiteral("flashcards"), title_edit ? title_edit->text() : QString());
     r["decks"] = decks_.toRecord();
     r["current_deck"] = rec::fromQString(current_deck);
     r["study_progress"] = study_progress;
+    r["new_cards_per_day"] = new_cards_per_day;
     return r;
 }
 
@@ -265,15 +289,22 @@ void FlashcardsWidget::load_selected_deck(const QString& name)
             show_message(QStringLiteral("❌ Deck not found in available decks"));
             return;
         }
-        if (!decks_.loadFile(entry->path)) {
+        int skipped = 0;
+        const std::optional<QString> loaded = decks_.loadFile(entry->path, &skipped);
+        if (!loaded) {
             show_message(QStringLiteral("❌ Error loading deck file"));
             return;
         }
+        // The deck just loaded is the one to study.
+        current_deck = *loaded;
         update_deck_list();
         update_progress_display();
         start_study_session();
         saveBoard();
-        show_message(QStringLiteral("✅ Loaded %1").arg(name));
+        if (skipped > 0)
+            show_message(QStringLiteral("✅ Loaded %1; %2 card(s) without a question skipped").arg(name).arg(skipped));
+        else
+            show_message(QStringLiteral("✅ Loaded %1").arg(name));
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error loading deck %1: %2").arg(name, QString::fromUtf8(e.what())));
         show_message(QStringLiteral("❌ Error loading deck"));
@@ -292,6 +323,7 @@ bool FlashcardsWidget::download_online_deck(const QString& name)
         show_message(QStringLiteral("📥 Downloading..."));
         switch (library_.download(name, decks_)) {
         case DeckLibrary::Download::Downloaded:
+            current_deck = name;
             update_deck_list();
             start_study_session();
             saveBoard();
@@ -343,7 +375,7 @@ QVector<schedule::DueCard> FlashcardsWidget::get_due_cards(const QString& deck_n
 {
     if (!decks_.contains(deck_name))
         return {};
-    return schedule::dueCards(deck_name, decks_.cards(deck_name), study_progress, today());
+    return schedule::dueCards(deck_name, decks_.cards(deck_name), study_progress, today(), new_cards_per_day);
 }
 
 void FlashcardsWidget::start_study_session()
@@ -352,7 +384,7 @@ void FlashcardsWidget::start_study_session()
         card_label->setText(QStringLiteral("Select a deck"));
         return;
     }
-    session_.start(current_deck, decks_.cards(current_deck), study_progress, today());
+    session_.start(current_deck, decks_.cards(current_deck), study_progress, today(), new_cards_per_day);
     if (!session_.isEmpty()) {
         show_card();
         show_answer_btn->setEnabled(true);
@@ -479,6 +511,107 @@ bool FlashcardsWidget::save_new_card(const QString& question, const QString& ans
     return true;
 }
 
+void FlashcardsWidget::edit_current_card()
+{
+    const schedule::DueCard* card = session_.current();
+    if (!card) {
+        show_message(QStringLiteral("No card on show"));
+        return;
+    }
+    const int position = card->position;
+    AddCardDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Edit Card"));
+    dialog.setConfirmText(QStringLiteral("Save Card"));
+    dialog.questionEdit()->setPlainText(rec::stringOr(card->card, "question", QString()));
+    dialog.answerEdit()->setPlainText(rec::stringOr(card->card, "answer", QString()));
+    connect(&dialog, &AddCardDialog::addRequested, this,
+            [this, &dialog, position](const QString& question, const QString& answer) {
+                save_edited_card(position, question, answer, &dialog);
+            });
+    Dialogs::current().exec(dialog);
+}
+
+namespace {
+// How many cards of a deck share a progress key.
+int holdersOf(const Record& cards, const QString& deck, const QString& key)
+{
+    int count = 0;
+    for (const Record& card : cards)
+        count += schedule::cardKey(deck, card) == key ? 1 : 0;
+    return count;
+}
+} // namespace
+
+bool FlashcardsWidget::save_edited_card(int position, const QString& question, const QString& answer, QDialog* dialog)
+{
+    const Record& cards = decks_.cards(current_deck);
+    const Record before = position >= 0 && position < static_cast<int>(cards.size())
+                              ? cards[static_cast<std::size_t>(position)]
+                              : Record();
+    if (!decks_.editCard(current_deck, position, question, answer)) {
+        show_message(QStringLiteral("Please fill both fields"));
+        return false;
+    }
+    // The edited card keeps its progress under its new texts.
+    const QString oldKey = schedule::cardKey(current_deck, before);
+    const QString newKey =
+        schedule::cardKey(current_deck, decks_.cards(current_deck)[static_cast<std::size_t>(position)]);
+    const std::string oldName = rec::fromQString(oldKey);
+    if (oldKey != newKey && study_progress.contains(oldName)) {
+        if (!study_progress.contains(rec::fromQString(newKey)))
+            study_progress[rec::fromQString(newKey)] = study_progress[oldName];
+        if (holdersOf(decks_.cards(current_deck), current_deck, oldKey) == 0)
+            study_progress.erase(oldName);
+    }
+    saveBoard();
+    start_study_session();
+    if (dialog)
+        dialog->accept();
+    show_message(QStringLiteral("Card saved!"));
+    return true;
+}
+
+void FlashcardsWidget::delete_current_card()
+{
+    const schedule::DueCard* card = session_.current();
+    if (!card) {
+        show_message(QStringLiteral("No card on show"));
+        return;
+    }
+    const int position = card->position;
+    const QString question = rec::stringOr(card->card, "question", QString());
+    if (!Dialogs::current().question(this, QStringLiteral("Delete Card"),
+                                     QStringLiteral("Delete this card from \"%1\"?\n\n%2").arg(current_deck, question)))
+        return;
+    const std::optional<Record> removed = decks_.removeCard(current_deck, position);
+    if (!removed)
+        return;
+    const QString key = schedule::cardKey(current_deck, *removed);
+    if (holdersOf(decks_.cards(current_deck), current_deck, key) == 0)
+        study_progress.erase(rec::fromQString(key));
+    saveBoard();
+    start_study_session();
+    show_message(QStringLiteral("Card deleted"));
+}
+
+void FlashcardsWidget::ask_new_cards_per_day()
+{
+    const std::optional<int> limit = Dialogs::current().getInt(this, QStringLiteral("New Cards per Day"),
+                                                               QStringLiteral("New cards to show each day:"),
+                                                               new_cards_per_day, 0, kMaxNewCardsPerDay, 1);
+    if (limit)
+        set_new_cards_per_day(*limit);
+}
+
+void FlashcardsWidget::set_new_cards_per_day(int limit)
+{
+    if (limit < 0 || limit > kMaxNewCardsPerDay || limit == new_cards_per_day)
+        return;
+    new_cards_per_day = limit;
+    saveBoard();
+    start_study_session();
+}
+
 void FlashcardsWidget::show_message(const QString& text)
 {
     auto* label = new QLabel(text, this);
@@ -519,6 +652,15 @@ void FlashcardsWidget::mostrar_menu()
                 &FlashcardsWidget::load_available_decks);
         connect(menu.addAction(QStringLiteral("🔄 Restart Session")), &QAction::triggered, this,
                 &FlashcardsWidget::start_study_session);
+        menu.addSeparator();
+        QAction* edit = menu.addAction(QStringLiteral("✏️ Edit Card…"));
+        QAction* remove = menu.addAction(QStringLiteral("🗑️ Delete Card…"));
+        edit->setEnabled(session_.current() != nullptr);
+        remove->setEnabled(session_.current() != nullptr);
+        connect(edit, &QAction::triggered, this, &FlashcardsWidget::edit_current_card);
+        connect(remove, &QAction::triggered, this, &FlashcardsWidget::delete_current_card);
+        connect(menu.addAction(QStringLiteral("📅 New Cards per Day (%1)…").arg(new_cards_per_day)), &QAction::triggered,
+                this, &FlashcardsWidget::ask_new_cards_per_day);
         menu.addSeparator();
         connect(menu.addAction(QStringLiteral("❌ Close")), &QAction::triggered, this,
                 &FlashcardsWidget::cerrar_animado);

@@ -28,6 +28,7 @@ public:
     static qint64 today();
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
 
     // Deck library.
     void load_available_decks();
@@ -52,6 +53,14 @@ public:
     void show_deck_loader();
     void add_new_card();
     bool save_new_card(const QString& question, const QString& answer, QDialog* dialog);
+    // The card on show: edited in the card dialog, or deleted after a question (its progress goes with it).
+    void edit_current_card();
+    bool save_edited_card(int position, const QString& question, const QString& answer, QDialog* dialog);
+    void delete_current_card();
+    // The daily limit of new cards, asked for from the menu.
+    void ask_new_cards_per_day();
+    void set_new_cards_per_day(int limit);
+    int newCardsPerDay() const { return new_cards_per_day; }
     void show_message(const QString& text);
     void mostrar_menu() override;
     void seleccionar_color(int index) override;
@@ -88,6 +97,7 @@ private:
     DeckCollection decks_;
     QString current_deck;
     Record study_progress = Record::object();
+    int new_cards_per_day = schedule::kDefaultNewCardsPerDay;
     DeckLibrary library_;
     QVector<builtindecks::CatalogueEntry> online_decks;
     StudySession session_;

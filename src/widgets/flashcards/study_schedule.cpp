@@ -1,5 +1,11 @@
 #include "widgets/flashcards/study_schedule.h"
 
+#include "widgets/flashcards/deck_file.h"
+
+#include <QSet>
+
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,9 +35,76 @@ std::optional<qint64> wholeNumber(const Record& value, qint64 limit)
 constexpr qint64 kDayLimit = qint64(1) << 40;
 } // namespace
 
+QString cardKey(const QString& deck, const Record& card)
+{
+    Record key = Record::array();
+    key.push_back(rec::fromQString(deck));
+    key.push_back(rec::fromQString(rec::stringOr(card, "question", QString())));
+    key.push_back(rec::fromQString(rec::stringOr(card, "answer", QString())));
+    return rec::toQString(key.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 QString cardId(const QString& deck, int position)
 {
     return deck + QLatin1Char('_') + QString::number(position);
+}
+
+namespace {
+// A key written by cardKey(): a JSON list of three texts.
+bool isCardKey(const std::string& key)
+{
+    if (key.empty() || key.front() != '[')
+        return false;
+    const Record parsed = Record::parse(key, nullptr, false);
+    return parsed.is_array() && parsed.size() == 3 &&
+           std::all_of(parsed.begin(), parsed.end(), [](const Record& part) { return part.is_string(); });
+}
+} // namespace
+
+Record migrateProgress(const Record& studyProgress, const Record& storedDecks)
+{
+    if (!studyProgress.is_object() || !storedDecks.is_object())
+        return studyProgress;
+    Record migrated = Record::object();
+    // The records already under a card's own key, which an old one never replaces.
+    std::set<std::string> own;
+    for (auto it = studyProgress.begin(); it != studyProgress.end(); ++it) {
+        if (isCardKey(it.key()))
+            own.insert(it.key());
+    }
+    for (auto it = studyProgress.begin(); it != studyProgress.end(); ++it) {
+        const std::string& key = it.key();
+        if (own.count(key) > 0) {
+            migrated[key] = it.value();
+            continue;
+        }
+        std::string target;
+        std::size_t matched = 0;
+        for (auto deck = storedDecks.begin(); deck != storedDecks.end(); ++deck) {
+            const std::string& name = deck.key();
+            const std::size_t digits = name.size() + 1;
+            if (name.size() < matched || !deck.value().is_array() || key.size() <= digits ||
+                key.compare(0, name.size(), name) != 0 || key[name.size()] != '_')
+                continue;
+            const std::string number = key.substr(digits);
+            if (number.size() > 9 ||
+                !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            const std::size_t position = std::stoul(number);
+            if (position >= deck.value().size())
+                continue;
+            const auto card = deckfile::normalizedCard(deck.value()[position]);
+            if (!card)
+                continue;
+            target = rec::fromQString(cardKey(rec::toQString(name), *card));
+            matched = name.size();
+        }
+        if (target.empty())
+            migrated[key] = it.value();
+        else if (own.count(target) == 0 && !migrated.contains(target))
+            migrated[target] = it.value();
+    }
+    return migrated;
 }
 
 std::optional<CardProgress> parseProgress(const Record& value)
@@ -102,15 +175,40 @@ CardProgress scheduled(const std::optional<CardProgress>& stored, qint64 interva
     return progress;
 }
 
-QVector<DueCard> dueCards(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today)
+bool introducedOn(const CardProgress& progress, qint64 today)
+{
+    return progress.repetitions == 1 && progress.due_date - progress.interval == today;
+}
+
+QVector<DueCard> dueCards(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today,
+                          int newPerDay)
 {
     QVector<DueCard> due;
     if (!cards.is_array())
         return due;
+    QVector<DueCard> all;
+    all.reserve(static_cast<qsizetype>(cards.size()));
+    int introducedToday = 0;
+    QSet<QString> counted;
     for (int position = 0; position < static_cast<int>(cards.size()); ++position) {
-        auto progress = progressOf(studyProgress, cardId(deck, position));
-        if (isDue(progress, today))
-            due.append({position, cards[static_cast<std::size_t>(position)], progress});
+        const Record& card = cards[static_cast<std::size_t>(position)];
+        const QString key = cardKey(deck, card);
+        auto progress = progressOf(studyProgress, key);
+        if (progress && introducedOn(*progress, today) && !counted.contains(key)) {
+            counted.insert(key);
+            ++introducedToday;
+        }
+        all.append({position, card, key, std::move(progress)});
+    }
+    int newLeft = newPerDay < 0 ? static_cast<int>(all.size()) : std::max(0, newPerDay - introducedToday);
+    for (DueCard& card : all) {
+        if (card.progress) {
+            if (isDue(card.progress, today))
+                due.append(std::move(card));
+        } else if (newLeft > 0) {
+            --newLeft;
+            due.append(std::move(card));
+        }
     }
     return due;
 }

@@ -11,10 +11,11 @@ QString plainToHtml(const Record& card, const char* key)
 }
 } // namespace
 
-void StudySession::start(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today)
+void StudySession::start(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today,
+                         int newPerDay)
 {
     deck_ = deck;
-    cards_ = schedule::dueCards(deck, cards, studyProgress, today);
+    cards_ = schedule::dueCards(deck, cards, studyProgress, today, newPerDay);
     position_ = 0;
 }
 
@@ -37,7 +38,7 @@ bool StudySession::rate(schedule::Rating rating, Record& studyProgress, qint64 t
     const schedule::DueCard* card = current();
     if (!card)
         return false;
-    const QString id = schedule::cardId(deck_, card->position);
+    const QString id = card->key;
     const qint64 interval = schedule::nextInterval(card->progress, rating);
     const auto stored = schedule::progressOf(studyProgress, id);
     if (!studyProgress.is_object())

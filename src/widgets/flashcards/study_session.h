@@ -9,7 +9,8 @@
 // cards stay in the list behind the position; once every card is rated the position equals the list's length.
 class StudySession {
 public:
-    void start(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today);
+    // Takes the cards to study today (at most `newPerDay` never rated; negative for no limit).
+    void start(const QString& deck, const Record& cards, const Record& studyProgress, qint64 today, int newPerDay = -1);
     void clear();
 
     const QString& deck() const { return deck_; }

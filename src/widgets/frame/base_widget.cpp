@@ -4,7 +4,9 @@
 #include "platform/dialogs.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
+#include "widgets/frame/title_drag.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,6 +47,7 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
 
     setStyleSheet(kFrameSheet);
     markers = new CornerMarkers(this, resize_handle_size);
+    grips = new CornerGrips(this, resize_handle_size);
     update_handles();
 }
 
@@ -52,13 +55,13 @@ int BaseWidget::paletteIndex(const Record& value, int count)
 {
     const int last = count - 1;
     if (value.is_string()) {
-        if (const auto index = rec::asLooseInt(value))
+        if (const auto index = rec::asInt(value))
             return std::clamp(*index, 0, last);
         // A whole number too long for an int is still a number outside the palette.
         static const QRegularExpression wholeNumber(QStringLiteral("^\\s*([+-]?)[0-9]+\\s*$"));
         const auto match = wholeNumber.match(rec::toQString(value.get<std::string>()));
         if (!match.hasMatch())
-            throw RecordError("'color' is not an integer");
+            return 0;
         return match.captured(1) == QLatin1String("-") ? 0 : last;
     }
     // Numbers of any size are clamped in floating point, where even a huge index cannot overflow.
@@ -66,7 +69,8 @@ int BaseWidget::paletteIndex(const Record& value, int count)
         const double index = std::trunc(value.get<double>());
         return index <= 0 ? 0 : index >= last ? last : static_cast<int>(index);
     }
-    throw RecordError("'color' is not an integer");
+    // A colour of no readable form takes the first one: it is not worth the widget.
+    return 0;
 }
 
 void BaseWidget::update_handles()
@@ -146,12 +150,28 @@ void BaseWidget::addTitleRow(QBoxLayout* layout, const QString& title, const Tit
     btn_menu->setFixedSize(look.menuSize, look.menuSize);
     btn_menu->setStyleSheet(look.menuSheet);
     connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
+    enableTitleDrag();
     row->addWidget(title_edit);
     row->addWidget(btn_menu);
     layout->addLayout(row);
 }
 
+void BaseWidget::enableTitleDrag()
+{
+    auto* drag = new TitleDrag(title_edit, this);
+    connect(drag, &TitleDrag::started, this, [this] { bring_to_front(); });
+    connect(drag, &TitleDrag::finished, this, [this] {
+        if (board())
+            board()->guardar_notas();
+    });
+}
+
 void BaseWidget::addMenuEntries(QMenu*) {}
+
+SearchTexts BaseWidget::searchText() const
+{
+    return {SearchText::title(title_edit ? title_edit->text() : QString())};
+}
 
 void BaseWidget::mostrar_menu()
 {

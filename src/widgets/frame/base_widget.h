@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class CornerGrips;
 class CornerMarkers;
 class QBoxLayout;
 class QLineEdit;
@@ -38,6 +39,8 @@ public:
     virtual void seleccionar_color(int index);
     virtual void mostrar_menu();
     void update_handles();
+    // The title; kinds that hold text add it.
+    SearchTexts searchText() const override;
 
     int colorIndex() const { return color_index; }
     QWidget* background() const { return fondo; }
@@ -47,6 +50,7 @@ public:
     QString resizeDirection() const { return resize_direction; }
     QLineEdit* titleEdit() const { return title_edit; }
     QPushButton* menuButton() const { return btn_menu; }
+    CornerGrips* cornerGrips() const { return grips; }
 
 protected:
     // The look of a kind's title row: the space between its two parts, the title field's style sheet, and the
@@ -65,6 +69,9 @@ protected:
     // Adds the title row most kinds open with to `layout`: `title_edit` holding `title`, then the "☰" button
     // `btn_menu`, which opens the widget menu (mostrar_menu).
     void addTitleRow(QBoxLayout* layout, const QString& title, const TitleRowLook& look);
+    // Lets `title_edit` move the widget when dragged past the drag distance (addTitleRow does it; kinds that
+    // build a title field of their own call it).
+    void enableTitleDrag();
     // Shows the widget and starts its appear animation.
     void finishConstruction();
     // Adds the kind's own entries at the top of the widget menu; the colour row and "Close widget" follow.
@@ -99,4 +106,6 @@ protected:
     QRect press_geometry;
     QMap<QString, QRect> resize_handles;
     CornerMarkers* markers = nullptr;
+    // Keeps the corners pressable over the kind's own controls.
+    CornerGrips* grips = nullptr;
 };

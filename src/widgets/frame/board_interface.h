@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 class AppPaths;
 class BoardItem;
@@ -47,6 +48,13 @@ public:
     virtual BoardItem* agregar_nota() = 0;
     virtual void agregar_widget(const QString& type) = 0;
 
+    // The part of the board where widgets and the work area are laid out, in board coordinates: the available
+    // screen area below the menu bar. Empty when the board does not say; its users then take the whole board, or
+    // the primary screen's available area.
+    virtual QRect layoutArea() const { return QRect(); }
+    // Brings every widget and the work area wholly into the layout area.
+    virtual void gather_widgets() {}
+
     // The board's layout templates; may be null on a board without them.
     virtual TemplateManager* template_manager() = 0;
     // True while the board builds the widgets of its file: a restored board appears at once, without fades.
@@ -55,4 +63,19 @@ public:
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.
     virtual void reiniciar_template_desde_menu() = 0;
+
+    // Called before an action that removes or replaces what the user made (a reset, a template restart, a clear
+    // inside a widget): the board is written, a copy of it is kept in its history under `reason` ("clear-chat"),
+    // and, when `undoText` is given, the action can be taken back. Boards without a history do nothing.
+    virtual void before_destructive_action(const QString& reason, const QString& undoText = QString())
+    {
+        Q_UNUSED(reason)
+        Q_UNUSED(undoText)
+    }
+    // Called when the user closes a widget for good, before it goes: the board can bring it back.
+    virtual void widget_closing(BoardItem* item) { Q_UNUSED(item) }
+    // Lets the user pick a kept copy of the board and replaces the board by it.
+    virtual void restore_board_from_menu() {}
+    // Opens the search over every widget's text; a board without one ignores it.
+    virtual void open_search() {}
 };

@@ -125,6 +125,8 @@ void BoardItem::cerrar_animado()
 {
     if (closing_)
         return;
+    if (board_)
+        board_->widget_closing(this);
     closing_ = true;
     try {
         if (fade_)

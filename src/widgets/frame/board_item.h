@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/record.h"
+#include "search/search_text.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -29,10 +30,17 @@ public:
     // Fades in over 300 ms where the user can see it; appears at once on a board being restored and where
     // no one would see the fade (the item or its window hidden, or the item outside the window).
     virtual void aparecer_anim();
-    // Fades out over 300 ms, then removes the item for good.
+    // Fades out over 300 ms, then removes the item for good; the board is told first, so it can be undone.
     virtual void cerrar_animado();
     // Hides a formatting toolbar; only notes have one.
     virtual void hide_toolbar() {}
+
+    // What the board's search looks through: the item's title first, then the text it holds (a note's text,
+    // tasks, events, contacts, ...), taken from what the item has in memory.
+    virtual SearchTexts searchText() const { return {}; }
+    // Shows a match the search found in searchText()'s `field`, at [start, start + length) of that text. Kinds
+    // that can select the text in place do so; for the others being brought to the front is enough.
+    virtual void showSearchMatch(int /*field*/, int /*start*/, int /*length*/) {}
 
     // Removes the item from the board's list, saves and schedules its deletion. Kinds that must let go of
     // something first (a running request, a hidden window) extend it.

@@ -1,6 +1,7 @@
 #include "widgets/frame/large_widget.h"
 
 #include "widgets/frame/board_interface.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/frame/handle_markers.h"
 #include "widgets/frame/large_frame_geometry.h"
 
@@ -64,6 +65,7 @@ LargeWidget::LargeWidget(BoardInterface* board, const Record& record, const Larg
     delete markers;
     handle_markers = new HandleMarkers(this, spec_.handleSize, spec_.hoverFill);
     markers = handle_markers;
+    grips->configure(spec_.handleSize, CornerGrips::AllCorners);
     update_handle_squares();
 }
 

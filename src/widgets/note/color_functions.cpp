@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace colorfn {
 
 const QVector<ColorFunction>& all()
@@ -103,6 +105,34 @@ QString titleWithPrefix(const QString& title, const QString& functionKey)
     if (prefixed != title && !title.startsWith(emoji))
         return prefixed;
     return title;
+}
+
+} // namespace colorfn
+
+namespace colorfn {
+
+int caretAfterPrefix(const QString& title, int caret, const QString& functionKey)
+{
+    const QString updated = titleWithPrefix(title, functionKey);
+    if (updated == title)
+        return caret;
+    // The text before the caret goes through the same cleaning as the whole title (each emoji found is removed,
+    // and the title trimmed), so the caret stays behind the same characters under the new prefix.
+    QString cleaned = title;
+    QString before = title.left(std::clamp(caret, 0, static_cast<int>(title.size())));
+    for (const ColorFunction& function : all()) {
+        const QString other = function.emoji();
+        if (!cleaned.contains(other))
+            continue;
+        cleaned = cleaned.remove(other).trimmed();
+        before.remove(other);
+        qsizetype start = 0;
+        while (start < before.size() && before.at(start).isSpace())
+            ++start;
+        before.remove(0, start);
+    }
+    const qsizetype prefix = byKey(functionKey).emoji().size() + 1;
+    return static_cast<int>(std::min<qsizetype>(prefix + before.size(), updated.size()));
 }
 
 } // namespace colorfn

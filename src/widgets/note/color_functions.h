@@ -34,4 +34,8 @@ QString afterEdit(const QString& current, const QString& title, const QString& p
 // exactly as it is.
 QString titleWithPrefix(const QString& title, const QString& functionKey);
 
+// Where a caret at `caret` in `title` belongs in titleWithPrefix(title, functionKey): behind the same text the
+// user typed, so typing goes on where it was.
+int caretAfterPrefix(const QString& title, int caret, const QString& functionKey);
+
 } // namespace colorfn

@@ -38,6 +38,14 @@ QPoint toolbarPosition(const QPoint& point, const QSize& noteSize, const QSize& 
     return QPoint(std::min(std::max(10, point.x()), maxX), std::min(std::max(10, point.y() - 30), maxY));
 }
 
+QPoint keptOnScreen(const QPoint& topLeft, const QSize& toolbarSize, const QRect& screen)
+{
+    // The left and top edges win when the toolbar is larger than the screen: its first buttons stay usable.
+    const int x = std::max(screen.left(), std::min(topLeft.x(), screen.right() + 1 - toolbarSize.width()));
+    const int y = std::max(screen.top(), std::min(topLeft.y(), screen.bottom() + 1 - toolbarSize.height()));
+    return QPoint(x, y);
+}
+
 void mergeOnSelectionOrWord(QTextCursor cursor, const QTextCharFormat& format)
 {
     if (!cursor.hasSelection())

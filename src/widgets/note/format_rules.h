@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,10 @@ bool isBold(const QTextCharFormat& format);
 // 10 px from the note's left and top edges, at most up to 10 px from its right and bottom edges. Where both
 // cannot hold (a note narrower or lower than the toolbar plus 20 px), the right and bottom limits win.
 QPoint toolbarPosition(const QPoint& point, const QSize& noteSize, const QSize& toolbarSize);
+
+// The toolbar floats above the board, not inside the note, so a toolbar wider than its note shows whole; this
+// moves its top-left corner the least so that all of it lies on `screen` (the board's layout area).
+QPoint keptOnScreen(const QPoint& topLeft, const QSize& toolbarSize, const QRect& screen);
 
 // Merges the format into the cursor's selection or, without one, into the word under it.
 void mergeOnSelectionOrWord(QTextCursor cursor, const QTextCharFormat& format);

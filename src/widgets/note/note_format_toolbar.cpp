@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTextEdit>
 #include <QToolButton>
@@ -21,6 +22,7 @@ NoteFormatToolbar::NoteFormatToolbar(QTextEdit* editor, QWidget* parent)
     setFloatable(false);
     setFixedHeight(kHeight);
     setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
     setMouseTracking(true);
     setStyleSheet(
         QStringLiteral("QToolBar { background: rgba(240, 240, 240, 0.9); border: 1px solid #ccc; border-radius: 4px; "
@@ -99,10 +101,18 @@ NoteFormatToolbar::NoteFormatToolbar(QTextEdit* editor, QWidget* parent)
 
 QAction* NoteFormatToolbar::addFormatAction(const QString& text, const QString& themeIcon)
 {
-    // Without an icon theme the icon is null and the button shows the text.
-    QAction* action = addAction(QIcon::fromTheme(themeIcon), text);
+    // The desktop's theme icon where it has one, else the program's own, so that the buttons stay small.
+    const QIcon own(QStringLiteral(":/note/icons/%1.svg").arg(themeIcon));
+    QAction* action = addAction(QIcon::fromTheme(themeIcon, own), text);
     action->setToolTip(text);
     return action;
+}
+
+void NoteFormatToolbar::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the toolbar's own background stays here: passed on, it would reach the board, which hides every
+    // toolbar on a press.
+    event->accept();
 }
 
 QIcon NoteFormatToolbar::create_color_icon(const QString& color)

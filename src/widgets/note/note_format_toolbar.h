@@ -45,6 +45,9 @@ public:
     QComboBox* fontSizeBox() const { return font_size; }
     QMenu* colorMenu() const { return color_menu; }
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 Q_SIGNALS:
     // The user picked a colour function from the colour menu.
     void colorFunctionChosen(const QString& key);

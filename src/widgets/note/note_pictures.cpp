@@ -22,7 +22,16 @@ NotePictures::NotePictures(QTextEdit* editor)
 
 bool NotePictures::insert_image(const QString& path)
 {
-    const PictureLoader::Result picture = PictureLoader::read(path, QSize(kMaxImageWidth, kMaxImageHeight));
+    return insertFitted(PictureLoader::read(path, QSize(kMaxImageWidth, kMaxImageHeight)));
+}
+
+bool NotePictures::insert_picture(const QImage& image)
+{
+    return insertFitted(PictureLoader::fit(image, QSize(kMaxImageWidth, kMaxImageHeight)));
+}
+
+bool NotePictures::insertFitted(const PictureLoader::Result& picture)
+{
     QString error = picture.error;
     QString uri;
     if (error.isEmpty()) {

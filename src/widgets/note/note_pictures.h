@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/note/picture_loader.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QTextCursor>
@@ -27,6 +29,8 @@ public:
     // Inserts the picture file at the editor's cursor and centres its paragraph. A failure is written to
     // standard output and shown in a warning; the note is then unchanged.
     bool insert_image(const QString& path);
+    // The same for a picture already decoded (pasted from the clipboard): same limits, same size rules.
+    bool insert_picture(const QImage& image);
     // Asks for a new display width of the picture at the cursor; its height stays.
     void resize_image(const QTextCursor& cursor);
     void set_image_alignment(const QTextCursor& cursor, Qt::Alignment alignment);
@@ -47,6 +51,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    bool insertFitted(const PictureLoader::Result& picture);
+
     // One picture changed by a drag: where it is and which of its sides follow the dragged one.
     struct Follower {
         int position;

@@ -4,10 +4,13 @@
 #include "platform/dialogs.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
 #include "widgets/frame/frame_geometry.h"
+#include "widgets/frame/title_drag.h"
 #include "widgets/note/color_functions.h"
 #include "widgets/note/format_rules.h"
+#include "widgets/note/note_editor.h"
 #include "widgets/note/note_files.h"
 #include "widgets/note/note_format_toolbar.h"
 #include "widgets/note/note_pictures.h"
@@ -26,11 +29,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -69,11 +74,21 @@ NoteWidget::NoteWidget(BoardInterface* board, const NoteRecord& data)
 
     connect(title_edit, &QLineEdit::textChanged, this, &NoteWidget::onEdited);
     connect(text, &QTextEdit::textChanged, this, &NoteWidget::onEdited);
-    connect(text->document(), &QTextDocument::contentsChanged, this, [this] { html_stale = true; });
+    connect(text->document(), &QTextDocument::contentsChanged, this, [this] {
+        html_stale = true;
+        search_plain_stale = true;
+    });
 
     show();
     aparecer_anim();
     update_handles();
+}
+
+NoteWidget::~NoteWidget()
+{
+    // The toolbar floats on the board and works on this note's editor: it goes with the note.
+    if (format_toolbar && format_toolbar->parent() != this)
+        delete format_toolbar;
 }
 
 void NoteWidget::buildUi(const NoteRecord& data)
@@ -111,11 +126,16 @@ void NoteWidget::buildUi(const NoteRecord& data)
         QStringLiteral("QPushButton { background: transparent; border: none; font-size: 18px; color: #333; }"
                        "QPushButton:hover { color: #666; background: rgba(0, 0, 0, 0.1); border-radius: 4px; }"));
     connect(btn_menu, &QPushButton::clicked, this, &NoteWidget::mostrar_menu);
+    // Dragged past the drag distance, the title moves the note; a click still edits it.
+    auto* titleDrag = new TitleDrag(title_edit, this);
+    connect(titleDrag, &TitleDrag::started, this, [this] { bring_to_front(); });
+    connect(titleDrag, &TitleDrag::finished, this, &NoteWidget::saveBoard);
     titleRow->addWidget(title_edit);
     titleRow->addWidget(btn_menu);
     layout->addLayout(titleRow);
 
-    text = new QTextEdit(fondo);
+    auto* editor = new NoteEditor(fondo);
+    text = editor;
     text->setObjectName(QStringLiteral("text"));
     text->setAcceptRichText(true);
     text->setAcceptDrops(false);
@@ -134,12 +154,39 @@ void NoteWidget::buildUi(const NoteRecord& data)
 
     pictures_ = new NotePictures(text);
     connect(pictures_, &NotePictures::changed, this, &NoteWidget::saveBoard);
+    // A pasted picture goes in as a dropped one would.
+    editor->insertPicture = [this](const QImage& image) { return pictures_->insert_picture(image); };
+    editor->insertPictureFile = [this](const QString& path) { return insert_image(path); };
     setup_text_formatting();
 
     markers = new CornerMarkers(this, RESIZE_HANDLE_SIZE);
+    new CornerGrips(this, RESIZE_HANDLE_SIZE);
     apply_functional_color();
     if (data.geometry)
         setGeometry(*data.geometry);
+}
+
+SearchTexts NoteWidget::searchText() const
+{
+    if (search_plain_stale) {
+        search_plain = text->toPlainText();
+        search_plain_stale = false;
+    }
+    return {SearchText::title(title_edit->text()), {QStringLiteral("text"), search_plain}};
+}
+
+void NoteWidget::showSearchMatch(int field, int start, int length)
+{
+    // Field 1 is the editor's plain text, whose positions are the document's.
+    if (field != 1)
+        return;
+    const int last = text->document()->characterCount() - 1;
+    QTextCursor cursor(text->document());
+    cursor.setPosition(std::clamp(start, 0, last));
+    cursor.setPosition(std::clamp(start + length, 0, last), QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->ensureCursorVisible();
+    text->setFocus(Qt::OtherFocusReason);
 }
 
 Record NoteWidget::to_dict() const
@@ -148,7 +195,24 @@ Record NoteWidget::to_dict() const
         cached_html = text->toHtml().toStdString();
         html_stale = false;
     }
+    if (!foreign_record.is_null()) {
+        Record r = foreign_record;
+        r["x"] = x();
+        r["y"] = y();
+        r["w"] = width();
+        r["h"] = height();
+        r["title"] = rec::fromQString(title_edit->text());
+        if (rec::has(foreign_record, "content") || !text->document()->isEmpty())
+            r["content"] = cached_html;
+        return r;
+    }
     return NoteRecord::build(geometry(), title_edit->text(), cached_html, current_color_function);
+}
+
+void NoteWidget::keepForeignRecord(const Record& original)
+{
+    if (original.is_object())
+        foreign_record = original;
 }
 
 bool NoteWidget::setup_text_formatting()
@@ -168,8 +232,10 @@ bool NoteWidget::setup_text_formatting()
 NoteFormatToolbar* NoteWidget::formatToolbar()
 {
     if (!format_toolbar) {
-        // The toolbar floats over the text at the point where the user clicked; it takes no layout row.
-        format_toolbar = new NoteFormatToolbar(text, this);
+        // The toolbar floats over the text at the point where the user clicked; it takes no layout row. It lies
+        // on the board rather than in the note, so that a toolbar wider than the note shows whole.
+        QWidget* host = board() && board()->boardWidget() ? board()->boardWidget() : this;
+        format_toolbar = new NoteFormatToolbar(text, host);
         format_toolbar->hide();
         connect(format_toolbar, &NoteFormatToolbar::colorFunctionChosen, this,
                 &NoteWidget::seleccionar_color_funcional);
@@ -190,13 +256,28 @@ void NoteWidget::show_toolbar_near_cursor(std::optional<QPoint> editorPoint)
         point = *editorPoint;
     else
         point = text->viewport()->mapTo(text, text->cursorRect().center());
-    point = mapFromGlobal(text->mapToGlobal(point));
+    toolbar_point = mapFromGlobal(text->mapToGlobal(point));
     toolbar->adjustSize();
-    toolbar->move(formatrules::toolbarPosition(point, size(), toolbar->size()));
+    placeToolbar();
     if (!toolbar->isVisible())
         toolbar->show();
-    toolbar->raise();
     bring_to_front();
+    // Above the note, which bring_to_front has just raised with every other widget.
+    toolbar->raise();
+}
+
+void NoteWidget::placeToolbar()
+{
+    NoteFormatToolbar* toolbar = format_toolbar;
+    const QPoint inNote = formatrules::toolbarPosition(toolbar_point, size(), toolbar->size());
+    QWidget* host = toolbar->parentWidget();
+    if (host == this) {
+        toolbar->move(inNote);
+        return;
+    }
+    const QRect layout = board() ? board()->layoutArea() : QRect();
+    const QRect screen = layout.isEmpty() ? host->rect() : layout;
+    toolbar->move(formatrules::keptOnScreen(mapTo(host, inNote), toolbar->size(), screen));
 }
 
 void NoteWidget::hide_toolbar()
@@ -212,7 +293,9 @@ void NoteWidget::hide_toolbar()
 void NoteWidget::hideToolbarUnlessFocusInside()
 {
     const QWidget* focused = QApplication::focusWidget();
-    if (!focused || (focused != this && !isAncestorOf(focused)))
+    const bool inToolbar =
+        focused && format_toolbar && (focused == format_toolbar || format_toolbar->isAncestorOf(focused));
+    if (!focused || (focused != this && !isAncestorOf(focused) && !inToolbar))
         hide_toolbar();
 }
 
@@ -248,8 +331,11 @@ void NoteWidget::update_title_with_function()
     const QString current = title_edit->text();
     const QString updated = colorfn::titleWithPrefix(current, current_color_function);
     if (updated != current) {
+        // setText puts the caret at the end; the user may be typing anywhere in the title.
+        const int caret = colorfn::caretAfterPrefix(current, title_edit->cursorPosition(), current_color_function);
         const QSignalBlocker blocker(title_edit);
         title_edit->setText(updated);
+        title_edit->setCursorPosition(caret);
     }
 }
 
@@ -346,6 +432,9 @@ void NoteWidget::abrir_archivo()
         logLine(QStringLiteral("Error opening file: %1").arg(read.error));
         return;
     }
+    // The note's text is replaced whole: the board as it was is kept first, and the replacement can be undone.
+    if (board())
+        board()->before_destructive_action(QStringLiteral("note-replaced"), QStringLiteral("Note text replaced"));
     text->setPlainText(read.text);
     saveBoard();
 }
@@ -510,7 +599,9 @@ void NoteWidget::mousePressEvent(QMouseEvent* event)
     drag_start_pos = event->globalPosition().toPoint();
     drag_start_geometry = geometry();
     // A press on the toolbar's own background neither moves nor hides it.
-    const bool onToolbar = format_toolbar && format_toolbar->isVisible() && format_toolbar->geometry().contains(pos);
+    const bool onToolbar =
+        format_toolbar && format_toolbar->isVisible() &&
+        format_toolbar->rect().contains(format_toolbar->mapFromGlobal(event->globalPosition().toPoint()));
     if (!onToolbar && editorRect.contains(pos))
         show_toolbar_near_cursor(text->mapFrom(this, pos));
     else if (!onToolbar)
@@ -597,43 +688,76 @@ void NoteWidget::resizeEvent(QResizeEvent* event)
     hide_toolbar();
 }
 
+void NoteWidget::moveEvent(QMoveEvent* event)
+{
+    QFrame::moveEvent(event);
+    // Moving the note keeps its toolbar beside the same text.
+    if (format_toolbar && format_toolbar->isVisible())
+        placeToolbar();
+}
+
+void NoteWidget::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    hide_toolbar();
+}
+
 void NoteWidget::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
     bring_to_front();
 }
 
+bool NoteWidget::isFormatKey(const QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_B:
+    case Qt::Key_I:
+    case Qt::Key_U:
+    case Qt::Key_L:
+    case Qt::Key_E:
+    case Qt::Key_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NoteWidget::applyFormatKey(const QKeyEvent* event)
+{
+    if (!isFormatKey(event))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_B:
+        formatToolbar()->toggle_bold();
+        break;
+    case Qt::Key_I:
+        formatToolbar()->toggle_italic();
+        break;
+    case Qt::Key_U:
+        formatToolbar()->toggle_underline();
+        break;
+    case Qt::Key_L:
+        formatToolbar()->change_alignment(Qt::AlignLeft);
+        break;
+    case Qt::Key_E:
+        formatToolbar()->change_alignment(Qt::AlignCenter);
+        break;
+    default:
+        formatToolbar()->change_alignment(Qt::AlignRight);
+        break;
+    }
+    return true;
+}
+
 void NoteWidget::keyPressEvent(QKeyEvent* event)
 {
     // Keys the editor and the title field leave unhandled arrive here.
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-        bool handled = true;
-        switch (event->key()) {
-        case Qt::Key_B:
-            formatToolbar()->toggle_bold();
-            break;
-        case Qt::Key_I:
-            formatToolbar()->toggle_italic();
-            break;
-        case Qt::Key_U:
-            formatToolbar()->toggle_underline();
-            break;
-        case Qt::Key_L:
-            formatToolbar()->change_alignment(Qt::AlignLeft);
-            break;
-        case Qt::Key_E:
-            formatToolbar()->change_alignment(Qt::AlignCenter);
-            break;
-        case Qt::Key_R:
-            formatToolbar()->change_alignment(Qt::AlignRight);
-            break;
-        default:
-            handled = false;
-        }
-        if (handled) {
-            event->accept();
-            return;
-        }
+    if (applyFormatKey(event)) {
+        event->accept();
+        return;
     }
     QFrame::keyPressEvent(event);
 }
@@ -647,6 +771,15 @@ void NoteWidget::focusOutEvent(QFocusEvent* event)
 bool NoteWidget::eventFilter(QObject* watched, QEvent* event)
 {
     try {
+        if (watched == text && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+            isFormatKey(static_cast<QKeyEvent*>(event))) {
+            // The text's format keys win over the board's shortcuts (Ctrl+R resets the board there) and over the
+            // editor's own bindings (Ctrl+E moves to the end of the line on Linux).
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                applyFormatKey(static_cast<QKeyEvent*>(event));
+            return true;
+        }
         if ((watched == text || watched == text->viewport()) && event->type() == QEvent::FocusOut) {
             hideToolbarUnlessFocusInside();
         } else if (watched == text->viewport()) {

@@ -4,6 +4,7 @@
 #include "widgets/note/note_record.h"
 
 #include <QMap>
+#include <QPointer>
 
 #include <optional>
 
@@ -33,9 +34,18 @@ public:
 
     // A null or empty record gives a fresh note. Throws RecordError for a record that cannot be read.
     explicit NoteWidget(BoardInterface* board, const Record& record = Record());
+    ~NoteWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
+    void showSearchMatch(int field, int start, int length) override;
     void hide_toolbar() override;
+
+    // Makes this note stand in for a record of another kind that could not be built: its record is written back
+    // as it was read, with only the note's geometry, title and (when the user wrote some) text, so that nothing of
+    // it is lost and a later version that can read it finds it whole.
+    void keepForeignRecord(const Record& original);
+    bool standsInForAnotherKind() const { return !foreign_record.is_null(); }
 
     bool apply_functional_color(const QString& key = QString());
     void update_title_with_function();
@@ -81,6 +91,11 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Ctrl+B, I, U (bold, italic, underline) and Ctrl+L, E, R (left, centre, right).
+    static bool isFormatKey(const QKeyEvent* event);
+    bool applyFormatKey(const QKeyEvent* event);
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +113,8 @@ private:
     void onEdited();
     void refreshMarkers();
     void saveBoard();
+    // Moves the shown toolbar to its place for the last point it was shown at.
+    void placeToolbar();
     // Hides the toolbar when focus went to a widget outside the note, or to none.
     void hideToolbarUnlessFocusInside();
 
@@ -106,7 +123,9 @@ private:
     QLineEdit* title_edit = nullptr;
     QPushButton* btn_menu = nullptr;
     QTextEdit* text = nullptr;
-    NoteFormatToolbar* format_toolbar = nullptr;
+    QPointer<NoteFormatToolbar> format_toolbar;
+    // The point (note coordinates) the toolbar was last shown for.
+    QPoint toolbar_point;
     NotePictures* pictures_ = nullptr;
     CornerMarkers* markers = nullptr;
     QTimer* save_timer = nullptr;
@@ -122,5 +141,9 @@ private:
     // The editor's HTML export (in UTF-8) is the costly part of a save; it is exported again only after a
     // change.
     mutable std::string cached_html;
+    Record foreign_record;
     mutable bool html_stale = true;
+    // The editor's plain text for the board search, taken again only after a change.
+    mutable QString search_plain;
+    mutable bool search_plain_stale = true;
 };

@@ -12,6 +12,16 @@ QSize transposed(const QSize& size)
 }
 } // namespace
 
+namespace {
+QString tooLarge(const QSize& size)
+{
+    return QStringLiteral("The picture is too large (%1 × %2 px; at most %3 megapixels)")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(PictureLoader::kMaxSourcePixels / 1000000);
+}
+} // namespace
+
 PictureLoader::Result PictureLoader::read(const QString& path, const QSize& bounds)
 {
     const QString invalid = QStringLiteral("File is not a valid image");
@@ -22,12 +32,8 @@ PictureLoader::Result PictureLoader::read(const QString& path, const QSize& boun
     // The header gives the size before any pixel is decoded.
     const QSize stored = reader.size();
     if (stored.isValid()) {
-        if (qint64(stored.width()) * stored.height() > kMaxSourcePixels) {
-            return {QImage(), QStringLiteral("The picture is too large (%1 × %2 px; at most %3 megapixels)")
-                                  .arg(stored.width())
-                                  .arg(stored.height())
-                                  .arg(kMaxSourcePixels / 1000000)};
-        }
+        if (qint64(stored.width()) * stored.height() > kMaxSourcePixels)
+            return {QImage(), tooLarge(stored)};
         // A rotated photograph is shown with its sides swapped; the decoder scales before rotating.
         const bool swapped = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
         const QSize shown = swapped ? transposed(stored) : stored;
@@ -36,13 +42,22 @@ PictureLoader::Result PictureLoader::read(const QString& path, const QSize& boun
             reader.setScaledSize(swapped ? transposed(target) : target);
     }
 
-    QImage image = reader.read();
+    const QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return {QImage(), invalid};
+    return fit(image, bounds);
+}
+
+PictureLoader::Result PictureLoader::fit(const QImage& image, const QSize& bounds)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {QImage(), QStringLiteral("The clipboard holds no valid image")};
+    if (qint64(image.width()) * image.height() > kMaxSourcePixels)
+        return {QImage(), tooLarge(image.size())};
     const QSize target = picturerules::fitWithin(image.size(), bounds);
-    if (target != image.size())
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return {image, QString()};
+    if (target == image.size())
+        return {image, QString()};
+    return {image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), QString()};
 }
 
 QString PictureLoader::pngDataUri(const QImage& image)

@@ -23,6 +23,9 @@ public:
     // The picture of the file, fitted inside `bounds` (proportions kept, smooth scaling). A file that is not a
     // readable picture fails with "File is not a valid image".
     static Result read(const QString& path, const QSize& bounds);
+    // A picture already decoded (pasted from the clipboard) under the same limits: refused when it has more
+    // pixels than kMaxSourcePixels or none at all, else fitted inside `bounds` like a file's.
+    static Result fit(const QImage& image, const QSize& bounds);
 
     // The picture encoded as PNG, as a data URI; empty when it cannot be encoded.
     static QString pngDataUri(const QImage& image);

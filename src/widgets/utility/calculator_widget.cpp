@@ -2,7 +2,9 @@
 
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
+#include "widgets/utility/display_fit.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +17,12 @@
 #include <exception>
 
 namespace {
+// The display's font: 18 px, shrinking to 10 px for long values before the value is cut short.
+constexpr int kDisplayPixelSize = 18;
+constexpr int kDisplayFloorPixelSize = 10;
+// Padding and border of the display's look, and the line edit's own margin, on each side of the text.
+constexpr int kDisplaySideRoom = 8 + 1 + 2;
+
 const char* const kKeypad[5][4] = {{"7", "8", "9", "/"},
                                    {"4", "5", "6", "*"},
                                    {"1", "2", "3", "-"},
@@ -79,7 +87,7 @@ CalculatorWidget::CalculatorWidget(BoardInterface* board, const Record& record)
     if (x && y && w && h)
         setGeometry(*x, *y, *w, *h);
 
-    display->setText(result());
+    showResult();
     connect(title_edit, &QLineEdit::textChanged, this, [this] {
         if (this->board())
             this->board()->guardar_notas();
@@ -110,9 +118,15 @@ void CalculatorWidget::buildUi(const QString& title)
     display->setReadOnly(true);
     display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     display->setFixedHeight(46);
-    display->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #e9e9e9; border: 1px solid #bdbdbd; border-radius: 6px; padding: 8px; "
-                       "font-family: monospace; font-size: 18px; font-weight: 700; color: #222; }"));
+    // The font is set apart from the look: its size follows the length of the value (showResult).
+    display->setStyleSheet(QStringLiteral("QLineEdit { background: #e9e9e9; border: 1px solid #bdbdbd; border-radius: "
+                                          "6px; padding: 8px; color: #222; }"));
+    QFont displayFont(QStringLiteral("monospace"));
+    displayFont.setStyleHint(QFont::Monospace);
+    displayFont.setWeight(QFont::Bold);
+    displayFont.setPixelSize(kDisplayPixelSize);
+    display->setFont(displayFont);
+    display->installEventFilter(this);
     layout->addWidget(display);
 
     auto* grid = new QGridLayout();
@@ -136,6 +150,44 @@ void CalculatorWidget::buildUi(const QString& title)
         }
     }
     layout->addLayout(grid);
+    // Never smaller than the keypad needs: a crushed keypad would also cover the resize corner.
+    setMinimumSize(minimumResize());
+}
+
+QSize CalculatorWidget::minimumResize() const
+{
+    const QSize content = fondo->layout() ? fondo->layout()->minimumSize() : QSize();
+    return content.expandedTo(QSize(kMinSize, kMinSize));
+}
+
+void CalculatorWidget::showResult()
+{
+    const QString value = result();
+    const int available = display->width() - 2 * kDisplaySideRoom;
+    const QFont base = display->font();
+    const displayfit::Fit fit =
+        displayfit::fit(value, available, kDisplayPixelSize, kDisplayFloorPixelSize, [&base](int px, const QString& t) {
+            QFont font = base;
+            font.setPixelSize(px);
+            return QFontMetrics(font).horizontalAdvance(t);
+        });
+    if (base.pixelSize() != fit.pixelSize) {
+        QFont font = base;
+        font.setPixelSize(fit.pixelSize);
+        display->setFont(font);
+    }
+    display->setText(fit.text);
+    // The start of the text is shown when it is cut short; the whole value is in the tooltip.
+    display->setAlignment(fit.elided ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    display->setCursorPosition(0);
+    display->setToolTip(fit.elided ? value : QString());
+}
+
+bool CalculatorWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == display && event->type() == QEvent::Resize)
+        showResult();
+    return BaseWidget::eventFilter(watched, event);
 }
 
 Record CalculatorWidget::to_dict() const
@@ -149,7 +201,7 @@ Record CalculatorWidget::to_dict() const
 void CalculatorWidget::on_button_click(const QString& key)
 {
     engine.on_button_click(key.toStdString());
-    display->setText(result());
+    showResult();
     try {
         if (board())
             board()->guardar_notas();
@@ -191,9 +243,10 @@ void CalculatorWidget::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const QPoint delta = event->globalPosition().toPoint() - corner_press_global;
+    const QSize minimum = minimumResize();
     setGeometry(corner_press_geometry.x(), corner_press_geometry.y(),
-                std::max(kMinSize, corner_press_geometry.width() + delta.x()),
-                std::max(kMinSize, corner_press_geometry.height() + delta.y()));
+                std::max(minimum.width(), corner_press_geometry.width() + delta.x()),
+                std::max(minimum.height(), corner_press_geometry.height() + delta.y()));
     update_handles();
     setCursor(Qt::SizeFDiagCursor);
     if (board())

@@ -4,7 +4,8 @@
 #include "widgets/utility/calculator_engine.h"
 
 // The dark pocket calculator: an 18-key keypad building an expression, evaluated on "=". Besides the frame's
-// corners it has its own resize corner, the bottom-right RESIZE_MARGIN square. Keys can also be typed.
+// corners it has its own resize corner, the bottom-right RESIZE_MARGIN square. Keys can also be typed. It is
+// never smaller than its keypad needs.
 class CalculatorWidget : public BaseWidget {
     Q_OBJECT
 public:
@@ -31,9 +32,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // What the keypad needs, and at least 150 x 150.
+    QSize minimumResize() const override;
 
 private:
     void buildUi(const QString& title);
+    // Shows the result in the display: smaller for a long value, cut short with an ellipsis when even the
+    // smallest size is too wide (the whole value is then the display's tooltip).
+    void showResult();
 
     CalculatorEngine engine;
     QLineEdit* display = nullptr;

@@ -1,18 +1,17 @@
 #include "widgets/utility/record_palette.h"
 
-#include <string>
+#include <algorithm>
 
 int paletteIndexFrom(const Record& record, int paletteSize)
 {
     if (!rec::has(record, "color"))
         return 0;
-    const auto index = rec::asLooseInt(record["color"]);
+    // A colour is not worth a widget: what cannot be read takes the first colour, a number outside the palette
+    // the nearest end of it.
+    const auto index = rec::asInt(record["color"]);
     if (!index)
-        throw RecordError("'color' is not an integer");
-    if (*index < 0 || *index >= paletteSize)
-        throw RecordError("'color' " + std::to_string(*index) + " is outside the palette (0 to " +
-                          std::to_string(paletteSize - 1) + ")");
-    return *index;
+        return 0;
+    return std::clamp(*index, 0, paletteSize - 1);
 }
 
 bool isAbsentRecord(const Record& record)

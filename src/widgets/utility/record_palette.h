@@ -2,9 +2,8 @@
 
 #include "persistence/record.h"
 
-// The palette index stored under a widget record's "color": a number or a numeric string, 0 when the key is
-// absent. A value that is not a whole number, or lies outside 0 .. paletteSize − 1, makes the record unreadable
-// (RecordError), so the board's loader falls back instead of showing a colour the widget does not have.
+// The palette index stored under a widget record's "color": a number or a numeric string, clamped into
+// 0 .. paletteSize − 1; 0 when the key is absent or its value is no number.
 int paletteIndexFrom(const Record& record, int paletteSize);
 
 // True for the record of a widget created without one (null or an empty object).

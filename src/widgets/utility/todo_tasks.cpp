@@ -18,13 +18,10 @@ TodoTasks TodoTasks::fromRecord(const Record& record)
     const Record& tasks = record["tasks"];
     if (!tasks.is_array())
         throw RecordError("'tasks' is not an array");
+    // One task that cannot be read costs that task, not the list; a task without its flag is still to do.
     for (const Record& task : tasks) {
-        if (!task.is_object())
-            throw RecordError("a task is not an object");
-        const auto completed = rec::optionalBool(task, "completed");
-        if (!completed)
-            throw RecordError("a task has no 'completed'");
-        result.tasks_.append({rec::requireString(task, "text"), *completed});
+        if (const auto text = task.is_string() ? rec::asString(task) : rec::optionalString(task, "text"))
+            result.tasks_.append({*text, rec::boolOr(task, "completed", false)});
     }
     return result;
 }

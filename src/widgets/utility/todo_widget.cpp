@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "widgets/frame/board_interface.h"
+#include "widgets/frame/corner_grips.h"
 #include "widgets/utility/record_palette.h"
 
 #include <QHBoxLayout>
@@ -33,6 +34,8 @@ TodoWidget::TodoWidget(BoardInterface* board, const Record& record)
     const QString title = rec::stringOr(record, "title", QStringLiteral("To do list"));
     setGeometry(rec::optionalInt(record, "x").value_or(200), rec::optionalInt(record, "y").value_or(150),
                 rec::optionalInt(record, "w").value_or(260), rec::optionalInt(record, "h").value_or(320));
+    // Only the bottom-right corner resizes this list; the others drag it like any free spot.
+    grips->configure(RESIZE_MARGIN, CornerGrips::BottomRight);
     buildUi(title);
     cambiar_color();
     load_tasks();
@@ -66,10 +69,16 @@ void TodoWidget::buildUi(const QString& title)
     layout->addWidget(new_task_input);
 
     tasks_list = new QListWidget(fondo);
+    // The selected row keeps dark text on its pale blue (the style's light highlighted text is unreadable there).
     tasks_list->setStyleSheet(QStringLiteral(
         "QListWidget { background: #fefefe; border: 1px solid #ccc; border-radius: 6px; font-size: 13px; "
-        "color: #222; } QListWidget::item { border-bottom: 1px solid #eee; padding: 6px; } "
-        "QListWidget::item:selected { background: rgba(0, 123, 255, 0.2); }"));
+        "color: #222; selection-color: #222; } QListWidget::item { border-bottom: 1px solid #eee; padding: 6px; } "
+        "QListWidget::item:selected { background: rgba(0, 123, 255, 0.2); color: #222; }"));
+    // Long tasks wrap within the list's width instead of scrolling sideways.
+    tasks_list->setWordWrap(true);
+    tasks_list->setTextElideMode(Qt::ElideNone);
+    tasks_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tasks_list->setResizeMode(QListView::Adjust);
     connect(tasks_list, &QListWidget::itemChanged, this, &TodoWidget::task_changed);
     connect(tasks_list, &QListWidget::itemDoubleClicked, this, &TodoWidget::edit_task);
     layout->addWidget(tasks_list);
@@ -92,6 +101,14 @@ void TodoWidget::buildUi(const QString& title)
     buttons->addWidget(btn_clear);
     buttons->addStretch();
     layout->addLayout(buttons);
+}
+
+SearchTexts TodoWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const TodoTask& task : tasks_.items())
+        texts.append({QStringLiteral("task"), task.text});
+    return texts;
 }
 
 Record TodoWidget::to_dict() const

@@ -19,6 +19,7 @@ public:
     explicit TodoWidget(BoardInterface* board, const Record& record = Record());
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
     void cambiar_color() override;
 
     void add_task();

@@ -129,6 +129,14 @@ void WorldClockWidget::buildUi(const QString& title)
     layout->addLayout(buttons);
 }
 
+SearchTexts WorldClockWidget::searchText() const
+{
+    SearchTexts texts = BaseWidget::searchText();
+    for (const QString& city : selection_.names())
+        texts.append({QStringLiteral("city"), city});
+    return texts;
+}
+
 Record WorldClockWidget::to_dict() const
 {
     Record record = baseRecord(QStringLiteral("world_clock"), title_edit->text());

@@ -28,6 +28,7 @@ public:
     ~WorldClockWidget() override;
 
     Record to_dict() const override;
+    SearchTexts searchText() const override;
     void cambiar_color() override;
 
     // Shows the local time and one row per shown city, at the clock's current instant.

@@ -37,8 +37,13 @@ void TestChatService::chatBodyKeepsHistoryAndOrder()
         R"({"model":"gpt-3.5-turbo","messages":[{"role":"system","content":"Be brief."},)"
         R"({"role":"user","content":"Hola ñ"},{"role":"assistant","content":"Hi"},)"
         R"({"role":"tool","content":"kept","name":"x"},{"role":"user","content":"Next \"one\""}],)"
-        R"("max_tokens":1000,"temperature":0.7})";
+        R"("max_tokens":1000,"temperature":0.7,"stream":true})";
     QCOMPARE(chatservice::chatRequestBody(history, QStringLiteral("Next \"one\"")), expected);
+    // The model of the settings; blank settings ask for the default.
+    QVERIFY(chatservice::chatRequestBody(history, QStringLiteral("x"), QStringLiteral(" qwen2.5:7b "))
+                .startsWith(R"({"model":"qwen2.5:7b","messages")"));
+    QVERIFY(chatservice::chatRequestBody(history, QStringLiteral("x"), QStringLiteral("  "))
+                .startsWith(R"({"model":"gpt-3.5-turbo","messages")"));
 }
 
 void TestChatService::questionBodyAsksForFifteen()
@@ -119,6 +124,9 @@ void TestChatService::failures_data()
     QTest::newRow("content not a string") << answered(200, R"({"choices":[{"message":{"content":[1]}}]})") << noContent;
     QTest::newRow("choices not a list") << answered(200, R"({"choices":{"message":"x"}})") << noContent;
     QTest::newRow("a list, not an object") << answered(200, "[1,2]") << noContent;
+    chatservice::Exchange flood = answered(200, "{\"choices\":");
+    flood.tooLong = true;
+    QTest::newRow("answer cut off for its size") << flood << QStringLiteral("Unexpected error: the answer is too long");
     QTest::newRow("hostile nesting") << answered(200, QByteArray(100000, '['))
                                      << QStringLiteral("Unexpected error: the answer "
                                                        "is not JSON");

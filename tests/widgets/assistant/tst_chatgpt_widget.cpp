@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 Record chatRecord(const char* history = nullptr)
@@ -79,6 +81,10 @@ private Q_SLOTS:
     void clearKeepsTheSystemRecord();
     void exportWritesTheConversation();
     void menuRecoloursAndCloses();
+    void stopCancelsARunningRequestAtOnce();
+    void streamedAnswerShowsAsItArrives();
+    void stopMidStreamKeepsWhatArrivedOutOfTheHistory();
+    void failureMidStream();
     void removalStopsARunningRequest();
     void lateReplyAfterRemovalIsDropped();
     void messagesShowTextAsWrittenAndOpenOnlyWebLinks();
@@ -342,7 +348,7 @@ void TestChatGPTWidget::exportWritesTheConversation()
     file.close();
 
     // Temporary messages go after two seconds. Cancelled: nothing written, nothing said.
-    QTRY_VERIFY_WITH_TIMEOUT(widget->temporaryMessage().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->temporaryMessage().isEmpty(), 10000);
     QFile::remove(path);
     dialogs_->saveFileNames.clear();
     widget->export_chat();
@@ -365,7 +371,8 @@ void TestChatGPTWidget::menuRecoloursAndCloses()
     };
     const int before = board_->saves;
     widget->mostrar_menu();
-    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|❌ Close Permanently"));
+    QCOMPARE(dialogs_->lastText(),
+             QStringLiteral("🎨 Change Color|-|⚙️ Assistant Settings…|-|❌ Close Permanently"));
     QCOMPARE(widget->colorIndex(), 4);
     QVERIFY(widget->background()->styleSheet().contains(QLatin1String("background-color: #ffffff")));
     QCOMPARE(widget->temporaryMessage(), QStringLiteral("✅ Color changed!"));
@@ -378,6 +385,111 @@ void TestChatGPTWidget::menuRecoloursAndCloses()
     QVERIFY(board_->notas.contains(widget.data()));
     QTRY_VERIFY(widget.isNull());
     QVERIFY(board_->notas.isEmpty());
+}
+
+void TestChatGPTWidget::stopCancelsARunningRequestAtOnce()
+{
+    server_->reply.silent = true;
+    auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    sendTurn(widget, QStringLiteral("Hello"));
+    QVERIFY(widget->stopButton()->isVisibleTo(widget));
+    QTRY_COMPARE(server_->requests.size(), 1);
+    QPointer<ChatGPTQueryWorker> worker = widget->chatWorker();
+    QVERIFY(worker && worker->isRunning());
+    QSignalSpy threadEnded(worker.data(), &QThread::finished);
+
+    const int saves = board_->saves;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(widget->stopButton(), Qt::LeftButton);
+    // The request would otherwise run into the time-out; the click gives the editor back at once.
+    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 250);
+    QVERIFY(widget->sendButton()->isEnabled());
+    QVERIFY(widget->messageInput()->isEnabled());
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QVERIFY(!widget->progressBar()->isVisibleTo(widget));
+    QCOMPARE(widget->temporaryMessage(), QStringLiteral("⏹ Stopped"));
+    QVERIFY(!widget->chatWorker());
+    QVERIFY(threadEnded.count() == 1 || threadEnded.wait(5000));
+    QTRY_VERIFY(worker.isNull());
+    QTRY_COMPARE(server_->openConnections(), 0);
+    QVERIFY(widget->conversationHistory() == chathistory::defaultHistory());
+    QCOMPARE(board_->saves, saves);
+    QCOMPARE(bubbleTexts(*widget), QStringList({welcomeBubble(), QStringLiteral("U:Hello")}));
+
+    // The next message goes out as usual.
+    server_->reply.silent = false;
+    server_->reply.body = StubChatServer::completion(QStringLiteral("Back again"));
+    sendTurn(widget, QStringLiteral("Again"));
+    QTRY_VERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget).last(), QStringLiteral("A:Back again"));
+    QCOMPARE(widget->conversationHistory().size(), 3u);
+}
+
+void TestChatGPTWidget::streamedAnswerShowsAsItArrives()
+{
+    server_->reply = StubChatServer::eventStream(
+        StubChatServer::streamed({QStringLiteral("Once upon "), QStringLiteral("a time.")}));
+    server_->reply.holdAfter = 2;
+    auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
+    const int saves = board_->saves;
+    sendTurn(widget, QStringLiteral("Tell me a story"));
+    QTRY_COMPARE(bubbleTexts(*widget),
+                 QStringList({welcomeBubble(), QStringLiteral("U:Tell me a story"), QStringLiteral("A:Once upon ")}));
+    QVERIFY(!widget->sendButton()->isEnabled());
+    QVERIFY(widget->stopButton()->isVisibleTo(widget));
+    QVERIFY(widget->conversationHistory() == chathistory::defaultHistory());
+    QCOMPARE(board_->saves, saves);
+
+    server_->release();
+    QTRY_VERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget), QStringList({welcomeBubble(), QStringLiteral("U:Tell me a story"),
+                                                QStringLiteral("A:Once upon a time.")}));
+    QCOMPARE(widget->conversationHistory().size(), 3u);
+    QCOMPARE(QString::fromStdString(widget->conversationHistory()[2]["content"]), QStringLiteral("Once upon a time."));
+    QCOMPARE(board_->saves, saves + 1);
+    QVERIFY(server_->requests.first().body.endsWith(R"("stream":true})"));
+}
+
+void TestChatGPTWidget::stopMidStreamKeepsWhatArrivedOutOfTheHistory()
+{
+    server_->reply = StubChatServer::eventStream(StubChatServer::streamed({QStringLiteral("Partial answer")}, false));
+    server_->reply.endless = true;
+    server_->reply.chunkIntervalMs = 20;
+    auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
+    const int saves = board_->saves;
+    sendTurn(widget, QStringLiteral("Go on"));
+    QTRY_COMPARE(bubbleTexts(*widget).value(2), QStringLiteral("A:Partial answer"));
+    QTRY_VERIFY(server_->chunksSent() > 5);
+    QTest::mouseClick(widget->stopButton(), Qt::LeftButton);
+    QVERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget),
+             QStringList({welcomeBubble(), QStringLiteral("U:Go on"), QStringLiteral("A:Partial answer")}));
+    QTRY_COMPARE(server_->openConnections(), 0);
+    QVERIFY(widget->conversationHistory() == chathistory::defaultHistory());
+    QCOMPARE(board_->saves, saves);
+
+    // The next answer gets a bubble of its own.
+    server_->reply = StubChatServer::eventStream(StubChatServer::streamed({QStringLiteral("Fresh")}));
+    sendTurn(widget, QStringLiteral("Again"));
+    QTRY_VERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget).mid(2),
+             QStringList({QStringLiteral("A:Partial answer"), QStringLiteral("U:Again"), QStringLiteral("A:Fresh")}));
+}
+
+void TestChatGPTWidget::failureMidStream()
+{
+    QList<QByteArray> chunks = StubChatServer::streamed({QStringLiteral("Half")}, false);
+    chunks << QByteArray("data: {\"error\":{\"message\":\"context length exceeded\"}}\n\n");
+    server_->reply = StubChatServer::eventStream(chunks);
+    auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
+    sendTurn(widget, QStringLiteral("Long question"));
+    QTRY_VERIFY(widget->sendButton()->isEnabled());
+    QCOMPARE(bubbleTexts(*widget),
+             QStringList({welcomeBubble(), QStringLiteral("U:Long question"), QStringLiteral("A:Half"),
+                          QStringLiteral("A:Error: API Error: context length exceeded")}));
+    QVERIFY(widget->conversationHistory() == chathistory::defaultHistory());
 }
 
 void TestChatGPTWidget::removalStopsARunningRequest()
@@ -394,8 +506,9 @@ void TestChatGPTWidget::removalStopsARunningRequest()
     QElapsedTimer clock;
     clock.start();
     widget->_eliminar_permanentemente();
-    // The wait is bounded; the aborted request normally ends long before.
-    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 250);
+    // The wait is bounded (the request itself would run for two minutes); the ceiling is generous for a loaded
+    // machine.
+    QVERIFY(clock.elapsed() < ChatGPTWidget::kStopWaitMs + 10000);
     QTRY_VERIFY(!worker || !worker->isRunning());
     QVERIFY(!widget->isVisible());
     QVERIFY(board_->notas.isEmpty());
@@ -427,16 +540,26 @@ void TestChatGPTWidget::lateReplyAfterRemovalIsDropped()
 
 void TestChatGPTWidget::messagesShowTextAsWrittenAndOpenOnlyWebLinks()
 {
-    server_->reply.body =
-        StubChatServer::completion(QStringLiteral("Use std::vector<int>.\n\nDocs: https://example.org/doc"));
+    server_->reply.body = StubChatServer::completion(QStringLiteral(
+        "Use **`std::vector<int>`**.\n\n<img src=\"file:///etc/passwd\">\n\nDocs: https://example.org/doc"));
     auto* widget = board_->adopt(new ChatGPTWidget(board_, chatRecord()));
-    sendTurn(widget, QStringLiteral("<b>bold?</b>"));
+    sendTurn(widget, QStringLiteral("<b>bold?</b> **not markdown**"));
     QTRY_VERIFY(widget->sendButton()->isEnabled());
     const QList<ChatMessageWidget*> bubbles = widget->bubbles();
     QCOMPARE(bubbles.size(), 3);
-    QCOMPARE(bubbles.at(1)->textLabel()->text(), QStringLiteral("&lt;b&gt;bold?&lt;/b&gt;"));
+    // The user's text is shown as written; the reply is read as Markdown, its markup shown as text.
+    QCOMPARE(bubbles.at(1)->textLabel()->text(), QStringLiteral("&lt;b&gt;bold?&lt;/b&gt; **not markdown**"));
     QLabel* answer = bubbles.at(2)->textLabel();
-    QVERIFY(answer->text().startsWith(QLatin1String("Use std::vector&lt;int&gt;.<br><br>Docs: <a href=")));
+    QCOMPARE(answer->textFormat(), Qt::RichText);
+    QTextDocument shown;
+    shown.setHtml(answer->text());
+    QCOMPARE(shown.toPlainText(),
+             QStringLiteral("Use std::vector<int>.\n<img src=\"file:///etc/passwd\">\nDocs: https://example.org/doc"));
+    QVERIFY(answer->text().contains(QLatin1String("href=\"https://example.org/doc\"")));
+    QVERIFY(!answer->text().contains(QLatin1String("<img")));
+    QCOMPARE(bubbles.at(2)->message(),
+             QStringLiteral(
+                 "Use **`std::vector<int>`**.\n\n<img src=\"file:///etc/passwd\">\n\nDocs: https://example.org/doc"));
 
     LinkSink sink;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "open");

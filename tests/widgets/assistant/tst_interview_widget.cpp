@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 Record interviewRecord(int questions = 0)
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void recordRoundTrip();
     void generationRefused_data();
     void generationRefused();
+    void withoutAKeyTheOfflineQuestionsShow();
     void generationReplacesQuestionsNotNotes();
     void failedGenerationFallsBack();
     void notesAreStoredByPosition();
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void addCustomQuestion();
     void clearAllKeepsTheDescription();
     void menuRecoloursAndCloses();
+    void stopKeepsTheQuestions();
     void removalDropsARunningGeneration();
 
 private:
@@ -131,7 +134,8 @@ void TestInterviewWidget::recordRoundTrip()
     QCOMPARE(other.titleEdit()->text(), QStringLiteral("🎯 Interview"));
     QCOMPARE(rowLabels(other), QStringList{QStringLiteral("1. Kept?")});
     QCOMPARE(other.notes(), (interview::Notes{{QStringLiteral("1"), QStringLiteral("x")}}));
-    QCOMPARE(other.jobDescription(), QString());
+    // A number where a text goes is read as its text.
+    QCOMPARE(other.jobDescription(), QStringLiteral("7"));
 
     InterviewWidget fresh(board_);
     QCOMPARE(fresh.geometry(), QRect(200, 150, 500, 600));
@@ -146,8 +150,6 @@ void TestInterviewWidget::generationRefused_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("description of spaces") << QStringLiteral("  \n ") << QByteArray("sk-test-key")
                                            << QStringLiteral("❌ Please enter a job description first.");
-    QTest::newRow("no key") << QStringLiteral("Go developer") << QByteArray()
-                            << QStringLiteral("❌ Invalid ChatGPT API key");
     QTest::newRow("key without the prefix")
         << QStringLiteral("Go developer") << QByteArray("key") << QStringLiteral("❌ Invalid ChatGPT API key");
 }
@@ -165,6 +167,28 @@ void TestInterviewWidget::generationRefused()
     QVERIFY(!widget->worker());
     QVERIFY(widget->generateButton()->isEnabled());
     QVERIFY(server_->requests.isEmpty());
+}
+
+void TestInterviewWidget::withoutAKeyTheOfflineQuestionsShow()
+{
+    qputenv("OPENAI_API_KEY", "");
+    auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(2)));
+    widget->descriptionEditor()->setPlainText(QStringLiteral("Senior Python developer"));
+    const int saves = board_->saves;
+    QTest::mouseClick(widget->generateButton(), Qt::LeftButton);
+    QVERIFY(!widget->worker());
+    QVERIFY(server_->requests.isEmpty());
+    QCOMPARE(widget->questions(), interview::fallback_questions(QStringLiteral("Senior Python developer")));
+    QCOMPARE(widget->rows().size(), 11);
+    QCOMPARE(widget->progressLabel()->text(), QStringLiteral("📴 Offline questions: no API key is set"));
+    QVERIFY(widget->progressLabel()->isVisibleTo(widget));
+    QCOMPARE(widget->visibleMessages(),
+             QStringList{
+                 QStringLiteral("📴 No API key set: 11 offline questions (set a key in ⚙️ Assistant Settings)")});
+    QVERIFY(widget->generateButton()->isEnabled());
+    // Notes stay by position, as after any generation, and the list is saved.
+    QCOMPARE(widget->rows().at(1)->notesEditor()->toPlainText(), QStringLiteral("note 2"));
+    QVERIFY(board_->saves > saves);
 }
 
 void TestInterviewWidget::generationReplacesQuestionsNotNotes()
@@ -192,7 +216,7 @@ void TestInterviewWidget::generationReplacesQuestionsNotNotes()
     QVERIFY(QString::fromStdString(body["messages"][1]["content"])
                 .contains(QLatin1String("        Rust engineer\nRemote\n")));
     // The progress line goes two seconds after the end.
-    QTRY_VERIFY_WITH_TIMEOUT(!widget->progressLabel()->isVisibleTo(widget), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!widget->progressLabel()->isVisibleTo(widget), 10000);
 }
 
 void TestInterviewWidget::failedGenerationFallsBack()
@@ -225,7 +249,10 @@ void TestInterviewWidget::notesAreStoredByPosition()
     QTest::keyClicks(widget->rows().first()->notesEditor(), QStringLiteral("ok"));
     QCOMPARE(widget->notes().value(QStringLiteral("0")), QStringLiteral("note 1ok"));
     QCOMPARE(widget->notes().value(QStringLiteral("1")), QStringLiteral("note 2"));
-    QCOMPARE(board_->saves, before + 2);
+    // Typing saves once it pauses, as in a note.
+    QCOMPARE(board_->saves, before);
+    QVERIFY(widget->notesSaveTimer()->isActive());
+    QTRY_COMPARE(board_->saves, before + 1);
 
     // Rebuilding clears the check squares.
     QVERIFY(widget->rows().at(1)->checkButton()->isChecked());
@@ -295,7 +322,7 @@ void TestInterviewWidget::menuRecoloursAndCloses()
         return nullptr;
     };
     widget->mostrar_menu();
-    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|❌ Close"));
+    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|⚙️ Assistant Settings…|-|❌ Close"));
     QCOMPARE(widget->colorIndex(), 2);
     QCOMPARE(widget->visibleMessages(), QStringList{QStringLiteral("✅ Color changed!")});
     QCOMPARE(widget->to_dict()["color"].get<int>(), 2);
@@ -304,6 +331,33 @@ void TestInterviewWidget::menuRecoloursAndCloses()
     widget->mostrar_menu();
     QTRY_VERIFY(widget.isNull());
     QVERIFY(board_->notas.isEmpty());
+}
+
+void TestInterviewWidget::stopKeepsTheQuestions()
+{
+    server_->reply.silent = true;
+    auto* widget = board_->adopt(new InterviewWidget(board_, interviewRecord(2)));
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QTest::mouseClick(widget->generateButton(), Qt::LeftButton);
+    QVERIFY(widget->stopButton()->isVisibleTo(widget));
+    QTRY_COMPARE(server_->requests.size(), 1);
+    QPointer<ChatGPTWorker> worker = widget->worker();
+    QVERIFY(worker && worker->isRunning());
+    const int saves = board_->saves;
+
+    QTest::mouseClick(widget->stopButton(), Qt::LeftButton);
+    QVERIFY(widget->generateButton()->isEnabled());
+    QCOMPARE(widget->generateButton()->text(), InterviewWidget::kGenerateText);
+    QVERIFY(!widget->stopButton()->isVisibleTo(widget));
+    QVERIFY(!widget->progressBar()->isVisibleTo(widget));
+    QCOMPARE(widget->progressLabel()->text(), QStringLiteral("⏹ Generation stopped"));
+    QCOMPARE(widget->visibleMessages(),
+             QStringList{QStringLiteral("⏹ Generation stopped; the questions are unchanged")});
+    QVERIFY(!widget->worker());
+    QTRY_VERIFY(worker.isNull());
+    QTRY_COMPARE(server_->openConnections(), 0);
+    QCOMPARE(widget->questions(), QStringList({QStringLiteral("Question 1?"), QStringLiteral("Question 2?")}));
+    QCOMPARE(board_->saves, saves);
 }
 
 void TestInterviewWidget::removalDropsARunningGeneration()

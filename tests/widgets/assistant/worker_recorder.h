@@ -14,6 +14,7 @@ public:
     {
         connect(worker, &ChatCompletionWorker::progress, this, [this](const QString& text) { progress << text; });
         connect(worker, &ChatCompletionWorker::error, this, [this](const QString& text) { errors << text; });
+        connect(worker, &ChatCompletionWorker::partial, this, [this](const QString& text) { pieces << text; });
         connect(worker, &QThread::finished, this, [this] { ended = true; });
         if (auto* questions = qobject_cast<ChatGPTWorker*>(worker)) {
             connect(questions, &ChatGPTWorker::finished, this, [this](const QStringList& list) {
@@ -31,6 +32,7 @@ public:
 
     QStringList progress;
     QStringList errors;
+    QStringList pieces;
     int results = 0;
     QStringList questions;
     QString reply;

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void storedEventsComeBackUnchanged_data();
     void storedEventsComeBackUnchanged();
     void shownDaysAndLookup();
+    void settingADaysEvents_data();
+    void settingADaysEvents();
 };
 
 void TestCalendarCore::keysThatAreDates_data()
@@ -150,6 +152,49 @@ void TestCalendarCore::shownDaysAndLookup()
     QCOMPARE(textsOn(events, QDate(2025, 3, 15)), QStringList{QStringLiteral("<no entry>")});
     QCOMPARE(textsOn(events, QDate(2025, 3, 17)), QStringList{QStringLiteral("<no entry>")});
     QVERIFY(eventsOf(R"({"events": ["2025-03-14"]})").shownDays().isEmpty());
+}
+
+void TestCalendarCore::settingADaysEvents_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("saved");
+    const QDate day(2025, 3, 14);
+    QTest::newRow("new day goes last") << QByteArray(R"({"events": {"soon": ["x"], "2025-03-20": ["A"]}})") << day
+                                       << QStringList{QStringLiteral("Dentist")} << true
+                                       << QByteArray(R"({"soon":["x"],"2025-03-20":["A"],"2025-03-14":["Dentist"]})");
+    QTest::newRow("stored day keeps its place")
+        << QByteArray(R"({"events": {"2025-03-14": ["A"], "2025-03-20": ["B"]}})") << day
+        << QStringList({QStringLiteral("A2"), QStringLiteral("A3")}) << true
+        << QByteArray(R"({"2025-03-14":["A2","A3"],"2025-03-20":["B"]})");
+    QTest::newRow("entries that are not texts stay")
+        << QByteArray(R"({"events": {"2025-03-14": ["A", 5, null, {"t": 1}]}})") << day
+        << QStringList{QStringLiteral("B")} << true << QByteArray(R"({"2025-03-14":["B",5,null,{"t":1}]})");
+    QTest::newRow("last event removed: the day goes")
+        << QByteArray(R"({"events": {"2025-03-14": ["A"], "2025-03-20": ["B"]}})") << day << QStringList() << true
+        << QByteArray(R"({"2025-03-20":["B"]})");
+    QTest::newRow("blank texts left out, others as written")
+        << QByteArray("{}") << day << QStringList({QStringLiteral("  "), QStringLiteral(" <b>x</b> ")}) << true
+        << QByteArray(R"({"2025-03-14":[" <b>x</b> "]})");
+    QTest::newRow("stored value that is not a map is kept")
+        << QByteArray(R"({"events": ["2025-03-14"]})") << day << QStringList{QStringLiteral("A")} << false
+        << QByteArray(R"(["2025-03-14"])");
+    QTest::newRow("invalid date") << QByteArray("{}") << QDate() << QStringList{QStringLiteral("A")} << false
+                                  << QByteArray("{}");
+}
+
+void TestCalendarCore::settingADaysEvents()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QDate, date);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, saved);
+    CalendarEvents events = CalendarEvents::fromRecord(Record::parse(record.toStdString()));
+    QCOMPARE(events.setEventsOn(date, texts), changed);
+    QCOMPARE(QByteArray::fromStdString(events.toJson().dump()), saved);
 }
 
 QTEST_GUILESS_MAIN(TestCalendarCore)

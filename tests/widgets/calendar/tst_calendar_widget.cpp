@@ -4,11 +4,13 @@
 #include "app/widget_catalogue.h"
 #include "widgets/calendar/calendar_grid.h"
 #include "widgets/calendar/calendar_widget.h"
+#include "widgets/calendar/day_events_dialog.h"
 
 #include <QAbstractItemView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -68,6 +70,9 @@ private Q_SLOTS:
     void clickShowsTheDaysEvents();
     void markupInEventsIsShownAsWritten();
     void badKeysKeptButNotShown();
+    void doubleClickEditsTheDay();
+    void dayBoxChangesAreSavedOnlyOnSave_data();
+    void dayBoxChangesAreSavedOnlyOnSave();
     void arrowsStepMonthsWithDayClamping_data();
     void arrowsStepMonthsWithDayClamping();
     void labelFollowsTheGridsOwnPaging();
@@ -154,19 +159,23 @@ void TestCalendarWidget::clickShowsTheDaysEvents()
     QFETCH(QString, shown);
     CalendarWidget calendar(board_, calendarRecord(events));
     Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 14));
-    QCOMPARE(dialogs_->shown.size(), 1);
+    // The box waits out the double-click time, so a double-click can open the day's box instead.
+    QVERIFY(calendar.dayBoxPending());
+    QTRY_COMPARE(dialogs_->shown.size(), 1);
     QCOMPARE(dialogs_->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(dialogs_->shown[0].title, QStringLiteral("Events"));
     QCOMPARE(dialogs_->shown[0].text, shown);
 
+    // A day without events shows nothing.
     Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 15));
+    QVERIFY(!calendar.dayBoxPending());
     QCOMPARE(dialogs_->shown.size(), 1);
 }
 
 void TestCalendarWidget::markupInEventsIsShownAsWritten()
 {
     CalendarWidget calendar(board_, calendarRecord(R"({"events": {"2025-03-14": ["<b>Dentist</b> & <i>x</i>"]}})"));
-    Q_EMIT calendar.calendarGrid()->clicked(QDate(2025, 3, 14));
+    calendar.show_day_events(QDate(2025, 3, 14));
     const QString tooltip = calendar.calendarGrid()->dateTextFormat(QDate(2025, 3, 14)).toolTip();
     for (const QString& shown : {tooltip, dialogs_->lastText()}) {
         // Tooltips and message boxes render a text as HTML when its first line looks like markup; the heading
@@ -174,6 +183,83 @@ void TestCalendarWidget::markupInEventsIsShownAsWritten()
         QVERIFY(!Qt::mightBeRichText(shown));
         QVERIFY(shown.contains(QLatin1String("<b>Dentist</b> & <i>x</i>")));
     }
+}
+
+void TestCalendarWidget::doubleClickEditsTheDay()
+{
+    auto* calendar = board_->adopt(new CalendarWidget(board_, calendarRecord(kDentist)));
+    QStringList before;
+    dialogs_->onDialog = [&before](QDialog& dialog) {
+        auto* day = qobject_cast<DayEventsDialog*>(&dialog);
+        if (!day)
+            return int(QDialog::Rejected);
+        before = day->events();
+        day->newEventEdit()->setText(QStringLiteral("  Pick up the car  "));
+        day->addButton()->click();
+        [&] { QVERIFY(day->editEvent(0, QStringLiteral("Dentist at 9"))); }();
+        day->saveButton()->click();
+        return day->result();
+    };
+    const int saves = board_->saves;
+    // A double-click: the grid reports a click, then the activation.
+    Q_EMIT calendar->calendarGrid()->clicked(QDate(2025, 3, 14));
+    Q_EMIT calendar->calendarGrid()->activated(QDate(2025, 3, 14));
+    QVERIFY(!calendar->dayBoxPending());
+    QCOMPARE(before, QStringList({QStringLiteral("Dentist"), QStringLiteral("Call the bank")}));
+    QCOMPARE(dialogs_->shown.size(), 1);
+    QCOMPARE(dialogs_->shown[0].title, QStringLiteral("Events for 03/14/2025"));
+    QCOMPARE(json(calendar->to_dict()["events"]),
+             QByteArray(R"({"2025-03-14":["Dentist at 9","Call the bank","Pick up the car"]})"));
+    QCOMPARE(board_->saves, saves + 1);
+    QVERIFY(calendar->calendarGrid()
+                ->dateTextFormat(QDate(2025, 3, 14))
+                .toolTip()
+                .contains(QLatin1String("3. Pick up the car")));
+
+    // A day without events gets its first one; it is marked at once.
+    dialogs_->onDialog = [](QDialog& dialog) {
+        auto* day = qobject_cast<DayEventsDialog*>(&dialog);
+        day->addEvent(QStringLiteral("Holiday"));
+        day->saveButton()->click();
+        return day->result();
+    };
+    calendar->edit_day(QDate(2025, 4, 1));
+    QCOMPARE(calendar->calendarGrid()->dateTextFormat(QDate(2025, 4, 1)).fontWeight(), int(QFont::Bold));
+    QVERIFY(json(calendar->to_dict()["events"]).endsWith(R"("2025-04-01":["Holiday"]})"));
+}
+
+void TestCalendarWidget::dayBoxChangesAreSavedOnlyOnSave_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QByteArray>("events");
+    QTest::newRow("cancel drops the removal") << false << QByteArray(R"({"2025-03-14":["Dentist","Call the bank"]})");
+    QTest::newRow("save removes the day when its last event goes") << true << QByteArray(R"({})");
+}
+
+void TestCalendarWidget::dayBoxChangesAreSavedOnlyOnSave()
+{
+    QFETCH(bool, save);
+    QFETCH(QByteArray, events);
+    auto* calendar = board_->adopt(new CalendarWidget(board_, calendarRecord(kDentist)));
+    dialogs_->onDialog = [save](QDialog& dialog) {
+        auto* day = qobject_cast<DayEventsDialog*>(&dialog);
+        day->list()->setCurrentRow(1);
+        day->removeButton()->click();
+        [&] {
+            QVERIFY(day->removeEvent(0));
+            QVERIFY(!day->removeEvent(0));
+        }();
+        if (save)
+            day->saveButton()->click();
+        else
+            day->reject();
+        return day->result();
+    };
+    const int saves = board_->saves;
+    calendar->edit_day(QDate(2025, 3, 14));
+    QCOMPARE(json(calendar->to_dict()["events"]), events);
+    QCOMPARE(board_->saves, saves + (save ? 1 : 0));
+    QCOMPARE(calendar->calendarGrid()->dateTextFormat(QDate(2025, 3, 14)).fontWeight() == QFont::Bold, !save);
 }
 
 void TestCalendarWidget::badKeysKeptButNotShown()

@@ -1,6 +1,7 @@
 #include "widgets/contacts/contact_exchange.h"
 #include "widgets/contacts/contact_links.h"
 #include "widgets/contacts/csv_format.h"
+#include "widgets/contacts/vcard_writer.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -32,11 +33,15 @@ private Q_SLOTS:
     void importFrontDeskExample();
     void importColumns_data();
     void importColumns();
-    void importFailsWhole();
+    void importReadsLegacyEncodingsWhole();
     void exportCsvLines();
     void csvRoundTrip();
     void exportVcard_data();
     void exportVcard();
+    void foldLine_data();
+    void foldLine();
+    void structuredName_data();
+    void structuredName();
     void statistics();
     void backupName();
     void mailto_data();
@@ -67,7 +72,7 @@ void TestContactExchange::importColumns_data()
         << QStringList{"Ana|a@x|555|ACME|CEO|"};
     QTest::newRow("short row gives empty values") << QByteArray("Name,Email,Phone\nAna\n") << QStringList{"Ana|||||"};
     QTest::newRow("long row ignores the extra cells") << QByteArray("Name\nAna,x,y\n") << QStringList{"Ana|||||"};
-    QTest::newRow("names are case-sensitive") << QByteArray("name,Email\nAna,a@x\n") << QStringList{};
+    QTest::newRow("names ignore case") << QByteArray("name,EMAIL\nAna,a@x\n") << QStringList{"Ana|a@x||||"};
     QTest::newRow("byte-order mark before the header")
         << QByteArray("\xEF\xBB\xBFName,Email\nAna,a@x\n") << QStringList{"Ana|a@x||||"};
     QTest::newRow("blank names skipped, spaces elsewhere kept")
@@ -87,10 +92,11 @@ void TestContactExchange::importColumns()
     QCOMPARE(summary(contactexchange::importCsv(file, kNow)), expected);
 }
 
-void TestContactExchange::importFailsWhole()
+void TestContactExchange::importReadsLegacyEncodingsWhole()
 {
-    // Rows read before the bad one are not taken either: the import is all or nothing.
-    QVERIFY_THROWS_EXCEPTION(csvformat::CsvError, contactexchange::importCsv("Name\nAna\nBo\nJos\xE9\n", kNow));
+    // A file that is not UTF-8 is read as Windows-1252 to its end rather than refused.
+    QCOMPARE(summary(contactexchange::importCsv("Name\nAna\nBo\nJos\xE9\n", kNow)),
+             (QStringList{"Ana|||||", "Bo|||||", "José|||||"}));
 }
 
 void TestContactExchange::exportCsvLines()
@@ -123,25 +129,33 @@ void TestContactExchange::exportVcard_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("name and e-mail: five lines")
-        << QByteArray(R"([{"name": "Ana", "email": "a@x", "phone": "", "tags": ["t"], "favorite": true}])")
-        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nEND:VCARD\n\n");
-    QTest::newRow("all five values: eight lines")
-        << QByteArray(R"([{"name": "Ana", "email": "a@x", "phone": "555", "company": "ACME", "title": "CEO"}])")
-        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nTEL:555\nORG:ACME\nTITLE:CEO\nEND:VCARD\n\n");
-    QTest::newRow("no name still writes FN")
-        << QByteArray(R"([{"phone": "555"}])") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:\nTEL:555\nEND:VCARD\n\n");
+    QTest::newRow("name and e-mail")
+        << QByteArray(R"([{"name": "Ana", "email": "a@x", "phone": "", "tags": [], "favorite": true}])")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nN:;Ana;;;\r\nEMAIL:a@x\r\nEND:VCARD\r\n\r\n");
+    QTest::newRow("all values")
+        << QByteArray(R"([{"name": "Ana María López", "email": "a@x", "phone": "555", "company": "ACME",
+                          "title": "CEO", "notes": "hi", "tags": ["work", "vip"]}])")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana María López\r\nN:López;Ana María;;;\r\nEMAIL:a@x\r\n"
+                      "TEL:555\r\nORG:ACME\r\nTITLE:CEO\r\nNOTE:hi\r\nCATEGORIES:work,vip\r\nEND:VCARD\r\n\r\n");
+    QTest::newRow("no name still writes FN and N")
+        << QByteArray(R"([{"phone": "555"}])")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\r\nN:;;;;\r\nTEL:555\r\nEND:VCARD\r\n\r\n");
     QTest::newRow("two cards in list order")
         << QByteArray(R"([{"name": "A"}, {"name": "B"}])")
-        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:A\nEND:VCARD\n\nBEGIN:VCARD\nVERSION:3.0\nFN:B\nEND:VCARD\n\n");
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nN:;A;;;\r\nEND:VCARD\r\n\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:B\r\nN:;B;;;\r\nEND:VCARD\r\n\r\n");
     QTest::newRow("a line break cannot start a property")
         << QByteArray(R"([{"name": "Ana\r\nEND:VCARD\nBEGIN:VCARD", "title": "a;b,c\\d"}])")
-        << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\\nEND:VCARD\\nBEGIN:VCARD\nTITLE:a\\;b\\,c\\\\d\n"
-                      "END:VCARD\n\n");
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\\nEND:VCARD\\nBEGIN:VCARD\r\n"
+                      "N:BEGIN:VCARD;Ana END:VCARD;;;\r\nTITLE:a\\;b\\,c\\\\d\r\n"
+                      "END:VCARD\r\n\r\n");
+    QTest::newRow("escapes in the name's parts and the tags")
+        << QByteArray(R"([{"name": "Jo Smith;Jones", "tags": ["a,b", "", "c;d"]}])")
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jo Smith\\;Jones\r\nN:Smith\\;Jones;Jo;;;\r\n"
+                      "CATEGORIES:a\\,b,c\\;d\r\nEND:VCARD\r\n\r\n");
     QTest::newRow("UTF-8") << QByteArray(R"([{"name": "Núñez"}])")
-                           << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Núñez\nEND:VCARD\n\n");
+                           << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Núñez\r\nN:;Núñez;;;\r\nEND:VCARD\r\n\r\n");
 }
-
 void TestContactExchange::exportVcard()
 {
     QFETCH(QByteArray, json);
@@ -150,6 +164,61 @@ void TestContactExchange::exportVcard()
     for (const Record& c : Record::parse(json.constData()))
         contacts << c;
     QCOMPARE(contactexchange::exportVcard(contacts), expected);
+}
+
+void TestContactExchange::foldLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString a75(75, 'a');
+    QTest::newRow("short") << "FN:Ana" << QByteArray("FN:Ana\r\n");
+    QTest::newRow("exactly 75 octets") << a75 << a75.toUtf8() + "\r\n";
+    QTest::newRow("76 octets: one octet moves on") << a75 + "b" << a75.toUtf8() + "\r\n b\r\n";
+    QTest::newRow("continuations hold 74 octets after their space")
+        << QString(75 + 74 + 3, 'x')
+        << QByteArray(75, 'x') + "\r\n " + QByteArray(74, 'x') + "\r\n " + QByteArray(3, 'x') + "\r\n";
+    // "é" is two octets: 74 ASCII octets leave room for one octet only, so it moves whole to the next line.
+    QTest::newRow("a UTF-8 character is never split")
+        << QString(74, 'a') + QStringLiteral("é") << QByteArray(74, 'a') + "\r\n \xC3\xA9\r\n";
+    QTest::newRow("four-octet characters") << QStringLiteral("NOTE:") + QString(QStringLiteral("😀")).repeated(20)
+                                           << QByteArray("NOTE:") + QByteArray("\xF0\x9F\x98\x80").repeated(17) +
+                                                  "\r\n " + QByteArray("\xF0\x9F\x98\x80").repeated(3) + "\r\n";
+}
+
+void TestContactExchange::foldLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QByteArray, expected);
+    const QByteArray folded = vcardwriter::foldLine(line);
+    QCOMPARE(folded, expected);
+    for (const QByteArray& physical : folded.split('\n'))
+        QVERIFY(physical.size() <= vcardwriter::kMaxLineOctets + 1); // + the CR
+    // Unfolding gives the line back.
+    QCOMPARE(QString::fromUtf8(QByteArray(folded).replace("\r\n ", "").chopped(2)), line);
+}
+
+void TestContactExchange::structuredName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("given and family") << "Ana López"
+                                      << "López;Ana;;;";
+    QTest::newRow("several given names") << "Ana María  López"
+                                         << "López;Ana María;;;";
+    QTest::newRow("one word is a given name") << "Madonna"
+                                              << ";Madonna;;;";
+    QTest::newRow("empty") << ""
+                           << ";;;;";
+    QTest::newRow("escaped parts") << "A,B C;D"
+                                   << "C\\;D;A\\,B;;;";
+}
+
+void TestContactExchange::structuredName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(vcardwriter::structuredName(name), expected);
 }
 
 void TestContactExchange::statistics()

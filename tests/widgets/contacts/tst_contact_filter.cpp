@@ -38,6 +38,7 @@ ContactList sample()
         person(QStringLiteral("Dee"), QStringLiteral("2025-01-02T10:00:00"), {}, true),
     };
     list[1]["company"] = "ACME Corp";
+    list << person(QStringLiteral("Élodie"));
     return list;
 }
 } // namespace
@@ -57,7 +58,7 @@ void TestContactFilter::filters_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("all in list order") << "all"
-                                       << "" << QStringList{"Ana", "Bo", "Cy", "Dee"};
+                                       << "" << QStringList{"Ana", "Bo", "Cy", "Dee", "Élodie"};
     QTest::newRow("favourites") << "favorite"
                                 << "" << QStringList{"Ana", "Dee"};
     QTest::newRow("work tag exactly, not Work or workshop") << "work"
@@ -66,7 +67,7 @@ void TestContactFilter::filters_data()
                               << "" << QStringList{"Bo"};
     QTest::newRow("recent: newest first, ties in list order, empty last")
         << "recent"
-        << "" << QStringList{"Cy", "Ana", "Dee", "Bo"};
+        << "" << QStringList{"Cy", "Ana", "Dee", "Bo", "Élodie"};
     QTest::newRow("search by company in any case") << "all"
                                                    << "acme" << QStringList{"Bo"};
     QTest::newRow("search by name") << "all"
@@ -83,6 +84,11 @@ void TestContactFilter::filters_data()
                                            << "engineer" << QStringList{};
     QTest::newRow("notes are not searched") << "all"
                                             << "fair" << QStringList{};
+    // Bo's name ends and his e-mail starts in "bo" + "bo@": a search never runs from one field into the next.
+    QTest::newRow("a search does not run across fields") << "all"
+                                                         << "boacme" << QStringList{};
+    QTest::newRow("a search holding the field separator") << "all" << QStringLiteral("bo\u001Facme") << QStringList{};
+    QTest::newRow("non-ASCII case") << "all" << QStringLiteral("ÉLO") << QStringList{"Élodie"};
 }
 
 void TestContactFilter::filters()

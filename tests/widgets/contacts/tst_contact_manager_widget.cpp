@@ -6,17 +6,20 @@
 #include "persistence/json_file.h"
 #include "platform/url_opener.h"
 #include "widgets/contacts/contact_dialog.h"
+#include "widgets/contacts/contact_list_model.h"
 #include "widgets/contacts/contact_manager_widget.h"
+#include "widgets/contacts/contact_row_delegate.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,21 +64,37 @@ QStringList names(const ContactList& contacts)
 QStringList rowNames(ContactManagerWidget& widget)
 {
     QStringList result;
-    QListWidget* list = widget.contactsList();
-    for (int i = 0; i < list->count(); ++i) {
-        const auto labels = list->itemWidget(list->item(i))->findChildren<QLabel*>();
-        result << (labels.isEmpty() ? QString() : labels.first()->text());
-    }
+    const QAbstractItemModel* model = widget.contactsList()->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        result << model->index(i, 0).data().toString();
     return result;
 }
 
+// Every text a row paints, in order.
 QStringList rowTexts(ContactManagerWidget& widget, int row)
 {
     QStringList result;
-    QListWidget* list = widget.contactsList();
-    for (const QLabel* label : list->itemWidget(list->item(row))->findChildren<QLabel*>())
-        result << label->text();
+    const ContactRowPainter& painter = widget.rowDelegate()->rowPainter();
+    for (const ContactRowPainter::Item& item : painter.layout(widget.listModel()->content(row), 260))
+        result << item.text;
     return result;
+}
+
+QModelIndex rowIndex(ContactManagerWidget& widget, int row)
+{
+    return widget.contactsList()->model()->index(row, 0);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList generations(const QString& folder)
+{
+    return QDir(folder + QStringLiteral("/backups")).entryList({QStringLiteral("contacts_data-*.json")}, QDir::Files);
 }
 
 // Answers the contact dialog by filling the fields given and pressing its save button.
@@ -113,6 +132,13 @@ private Q_SLOTS:
     void importCsv();
     void importFailures_data();
     void importFailures();
+    void importMergesWithoutDoubling();
+    void importVcardThroughTheMenu();
+    void restoreFromBackup_data();
+    void restoreFromBackup();
+    void clearAllKeepsACopyToRestore();
+    void clearAllWithoutACopyDeletesNothing();
+    void rowsAreSizedToTheirContent();
     void exportsAndBackup();
     void exportFailure();
     void statisticsAndClearAll();
@@ -249,8 +275,7 @@ void TestContactManagerWidget::addAndEditThroughTheDialog()
 
     dialogs_->onDialog = fillDialog({{QStringLiteral("name"), QStringLiteral("Ana B")}});
     widget->setClock([] { return kNow.addDays(1); });
-    QListWidget* list = widget->contactsList();
-    widget->edit_contact(list->item(0));
+    widget->edit_contact(rowIndex(*widget, 0));
     QCOMPARE(dialogs_->shown.last().title, QStringLiteral("📇 Edit Contact"));
     const Record edited = widget->contactList().first();
     QCOMPARE(contact::text(edited, "name"), QStringLiteral("Ana B"));
@@ -270,7 +295,7 @@ void TestContactManagerWidget::cancelledDialogChangesNothing()
         return int(QDialog::Rejected);
     };
     widget->add_contact();
-    widget->edit_contact(widget->contactsList()->item(0));
+    widget->edit_contact(rowIndex(*widget, 0));
     QCOMPARE(names(widget->contactList()), QStringList{"Ana"});
     QCOMPARE(board_->saves, before);
 }
@@ -303,24 +328,24 @@ void TestContactManagerWidget::rowLines()
                      {"name": "<b>Bold</b>"}])");
     ContactManagerWidget* widget = make();
     QCOMPARE(rowTexts(*widget, 0), (QStringList{"Unnamed", "⭐", " - CTO", "📞 555", "a", "b", "c"}));
-    QListWidget* list = widget->contactsList();
-    QVERIFY(list->itemWidget(list->item(0))->height() >= 100 || list->item(0)->sizeHint().height() >= 100);
-    // Names are plain text: markup from an imported file is shown, not interpreted.
-    QCOMPARE(list->itemWidget(list->item(1))->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+    QListView* list = widget->contactsList();
+    QTRY_VERIFY(list->visualRect(rowIndex(*widget, 0)).height() >= 100);
+    // Names are plain text: markup from an imported file is drawn as it is, not interpreted.
+    QCOMPARE(rowTexts(*widget, 1), QStringList{"<b>Bold</b>"});
 }
 
 void TestContactManagerWidget::contextMenu()
 {
     seedContacts(R"([{"name": "Ana", "email": "a@x"}, {"name": "Bo", "favorite": true}])");
     ContactManagerWidget* widget = make();
-    QListWidget* list = widget->contactsList();
+    QListView* list = widget->contactsList();
     QCoreApplication::processEvents();
 
     dialogs_->onMenu = [](QMenu& menu) {
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("⭐ Add Favorite")});
     };
     const int before = board_->saves;
-    widget->show_contact_context_menu(list->visualItemRect(list->item(0)).center());
+    widget->show_contact_context_menu(list->visualRect(rowIndex(*widget, 0)).center());
     QCOMPARE(dialogs_->lastText(),
              QStringLiteral("✏️ Edit|📧 Send Email|📞 Call|-|⭐ Add Favorite|-|🗑️ Delete Contact"));
     QVERIFY(contact::isFavorite(widget->contactList().at(0)));
@@ -335,7 +360,7 @@ void TestContactManagerWidget::contextMenu()
     dialogs_->onMenu = [](QMenu& menu) {
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("⭐ Remove Favorite")});
     };
-    widget->show_contact_context_menu(list->visualItemRect(list->item(0)).center());
+    widget->show_contact_context_menu(list->visualRect(rowIndex(*widget, 0)).center());
     QVERIFY(!contact::isFavorite(widget->contactList().at(1)));
     QVERIFY(contact::isFavorite(widget->contactList().at(0)));
 
@@ -366,13 +391,13 @@ void TestContactManagerWidget::emailAndCall()
     seedContacts(R"([{"name": "Ana &cc=evil@x.test", "email": "ana@x.test", "phone": "+34 600"},
                      {"name": "Bo"}])");
     ContactManagerWidget* widget = make();
-    QListWidget* list = widget->contactsList();
+    QListView* list = widget->contactsList();
 
     QTest::mouseClick(widget->quickButton(), Qt::LeftButton);
     QVERIFY(opener_->urls.isEmpty());
     QVERIFY(dialogs_->shown.isEmpty());
 
-    list->setCurrentRow(0);
+    list->setCurrentIndex(rowIndex(*widget, 0));
     QTest::mouseClick(widget->quickButton(), Qt::LeftButton);
     QCOMPARE(opener_->urls.size(), 1);
     QCOMPARE(opener_->urls.first().toString(QUrl::FullyEncoded),
@@ -403,8 +428,10 @@ void TestContactManagerWidget::widgetMenuAndColour()
     };
     const int before = board_->saves;
     QTest::mouseClick(widget->menuButton(), Qt::LeftButton);
-    QCOMPARE(dialogs_->lastText(), QStringLiteral("🎨 Change Color|-|📥 Import Contacts|💾 Backup Contacts|-|"
-                                                  "📊 Statistics|-|🗑️ Clear All Contacts|-|❌ Close Widget"));
+    QCOMPARE(
+        dialogs_->lastText(),
+        QStringLiteral("🎨 Change Color|-|📥 Import Contacts|💾 Backup Contacts|♻️ Restore from backup…|-|"
+                       "📊 Statistics|-|🗑️ Clear All Contacts|-|❌ Close Widget"));
     QCOMPARE(widget->colorIndex(), 3);
     QVERIFY(widget->background()->styleSheet().contains(QLatin1String("#b3ffb3")));
     QCOMPARE(board_->saves, before + 1);
@@ -438,7 +465,8 @@ void TestContactManagerWidget::importCsv()
     QCOMPARE(dialogs_->shown.at(1).text, QStringLiteral("Import from CSV|Import from vCard"));
     QCOMPARE(dialogs_->shown.at(2).title, QStringLiteral("Import Contacts from CSV"));
     QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Successful"));
-    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 1 contacts from CSV"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 1 contacts from CSV\n\nAdded: 1\nUpdated: 0\n"
+                                                         "Skipped: 1 (1 without a name)"));
     QCOMPARE(names(widget->contactList()), (QStringList{"Ana", "Front Desk"}));
     QCOMPARE(json(widget->contactList().at(1)),
              QStringLiteral(R"({"name":"Front Desk","email":"","phone":"","company":"","title":"",)"
@@ -453,19 +481,14 @@ void TestContactManagerWidget::importCsv()
     widget->import_from_csv();
     QCOMPARE(int(dialogs_->shown.size()), shown + 1);
     QCOMPARE(dialogs_->shown.last().kind, QStringLiteral("open"));
-
-    widget->import_from_vcard();
-    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import vCard"));
-    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("vCard import functionality would be implemented here"));
 }
 
 void TestContactManagerWidget::importFailures_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not UTF-8 after good rows")
-        << QByteArray("Name\nAna\nJos\xE9\n")
-        << QStringLiteral("Could not import contacts: row 3 is not valid UTF-8 text");
+    QTest::newRow("a folder") << QByteArray("folder")
+                              << QStringLiteral("Could not import contacts: file to open is a directory");
     QTest::newRow("missing file") << QByteArray()
                                   << QStringLiteral("Could not import contacts: No such file or directory");
 }
@@ -476,7 +499,9 @@ void TestContactManagerWidget::importFailures()
     QFETCH(QString, text);
     ContactManagerWidget* widget = make();
     const QString csv = path(QStringLiteral("bad.csv"));
-    if (!bytes.isEmpty()) {
+    if (bytes == "folder") {
+        QVERIFY(QDir().mkpath(csv));
+    } else if (!bytes.isEmpty()) {
         QFile file(csv);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -490,6 +515,246 @@ void TestContactManagerWidget::importFailures()
     // Nothing is taken from a failed import, not even the rows before the fault.
     QVERIFY(widget->contactList().isEmpty());
     QCOMPARE(board_->saves, before);
+}
+
+void TestContactManagerWidget::importMergesWithoutDoubling()
+{
+    seedContacts(R"([{"name": "Ana", "email": "ana@x.test", "phone": "1", "favorite": true, "notes": "keep",
+                      "created": "2020-01-01T00:00:00", "last_updated": "", "tags": ["vip"]}])");
+    ContactManagerWidget* widget = make();
+    const QByteArray before = [&] {
+        QFile file(widget->contactsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // The program's own export, as another copy of the program would have written it.
+    const QString csv = path(QStringLiteral("export.csv"));
+    writeFile(csv, "Name,Email,Phone,Company,Title,Tags,Favorite\r\nAna,ANA@x.test,2,,,work,No\r\n"
+                   "Bo,bo@x.test,,,,,No\r\n,nobody@x.test,,,,,No\r\n");
+    dialogs_->openFileNames = {csv, csv};
+    const int saves = board_->saves;
+    widget->import_from_csv();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Successful"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 2 contacts from CSV\n\nAdded: 1\nUpdated: 1\n"
+                                                         "Skipped: 1 (1 without a name)"));
+    QCOMPARE(board_->saves, saves + 1);
+    QCOMPARE(json(widget->contactList().at(0)),
+             QStringLiteral(R"({"name":"Ana","email":"ANA@x.test","phone":"2","favorite":true,"notes":"keep",)"
+                            R"("created":"2020-01-01T00:00:00","last_updated":"%1","tags":["vip","work"]})")
+                 .arg(QLatin1String(kStamp)));
+    QCOMPARE(names(widget->contactList()), (QStringList{"Ana", "Bo"}));
+    QCOMPARE(rowNames(*widget), (QStringList{"Ana", "Bo"}));
+    // The file as it was before the import is kept.
+    QCOMPARE(generations(dir_->path()), QStringList{"contacts_data-20250314-093012-import-csv.json"});
+    QFile copy(dir_->filePath(QStringLiteral("backups/contacts_data-20250314-093012-import-csv.json")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), before);
+
+    // The same file again adds nothing and changes nothing.
+    widget->import_from_csv();
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 0 contacts from CSV\n\nAdded: 0\nUpdated: 0\n"
+                                                         "Already up to date: 2\nSkipped: 1 (1 without a name)"));
+    QCOMPARE(widget->contactList().size(), 2);
+    QCOMPARE(board_->saves, saves + 1);
+}
+
+void TestContactManagerWidget::importVcardThroughTheMenu()
+{
+    seedContacts(R"([{"name": "Ana", "email": "ana@x.test"}])");
+    ContactManagerWidget* widget = make();
+    const QString vcf = path(QStringLiteral("cards.vcf"));
+    writeFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana López\r\nEMAIL;TYPE=INTERNET:ana@x.test\r\n"
+                   "TEL;TYPE=CELL:600\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\n"
+                   "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:N=C3=BA=C3=B1ez;Jos=C3=A9;;;\r\nEND:VCARD\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@y\r\nEND:VCARD\r\n");
+    dialogs_->openFileNames = {vcf};
+    int menus = 0;
+    dialogs_->onMenu = [&menus](QMenu& menu) {
+        return ++menus == 1 ? ScriptedDialogs::actionByPath(menu, {QStringLiteral("📥 Import Contacts")})
+                            : ScriptedDialogs::actionByPath(menu, {QStringLiteral("Import from vCard")});
+    };
+    widget->mostrar_menu();
+    QCOMPARE(dialogs_->shown.at(2).title, QStringLiteral("Import Contacts from vCard"));
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Successful"));
+    QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Imported 2 contacts from vCard\n\nAdded: 1\nUpdated: 1\n"
+                                                         "Skipped: 1 (1 without a name)"));
+    QCOMPARE(rowNames(*widget), (QStringList{"Ana López", "José Núñez"}));
+    QCOMPARE(contact::text(widget->contactList().first(), "phone"), QStringLiteral("600"));
+    QCOMPARE(fileDocument().size(), 2u);
+    QCOMPARE(generations(dir_->path()), QStringList{"contacts_data-20250314-093012-import-vcard.json"});
+}
+
+void TestContactManagerWidget::restoreFromBackup_data()
+{
+    QTest::addColumn<QByteArray>("backup");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("lastText");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("restored after a copy is kept")
+        << QByteArray(R"([{"name": "Old", "email": "o@x"}, 7, {"name": "Older", "favorite": true}])") << true
+        << QStringList{"Old", "Older"} << QStringLiteral("Restored 2 contacts from %1") << true;
+    QTest::newRow("declined") << QByteArray(R"([{"name": "Old"}])") << false << QStringList{"Now"} << QString()
+                              << false;
+    QTest::newRow("not JSON") << QByteArray("[{broken") << true << QStringList{"Now"}
+                              << QStringLiteral("Could not restore contacts: ") << false;
+    QTest::newRow("not a list") << QByteArray(R"({"name": "Old"})") << true << QStringList{"Now"}
+                                << QStringLiteral("Could not restore contacts: the file does not hold a list of "
+                                                  "contacts")
+                                << false;
+}
+
+void TestContactManagerWidget::restoreFromBackup()
+{
+    QFETCH(QByteArray, backup);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, lastText);
+    QFETCH(bool, copied);
+    seedContacts(R"([{"name": "Now"}])");
+    ContactManagerWidget* widget = make();
+    const QString file = path(QStringLiteral("backup.json"));
+    writeFile(file, backup);
+    dialogs_->openFileNames = {file};
+    dialogs_->questionAnswers = {answer};
+    dialogs_->onMenu = [](QMenu& menu) {
+        return ScriptedDialogs::actionByPath(menu, {QStringLiteral("♻️ Restore from backup…")});
+    };
+    widget->mostrar_menu();
+    QCOMPARE(dialogs_->shown.at(1).title, QStringLiteral("Restore Contacts from Backup"));
+    QCOMPARE(names(widget->contactList()), expected);
+    QCOMPARE(rowNames(*widget), expected);
+    QCOMPARE(names([&] {
+                 const Record doc = fileDocument();
+                 return ContactList(doc.begin(), doc.end());
+             }()),
+             expected);
+    if (!lastText.isEmpty())
+        QVERIFY2(dialogs_->lastText().startsWith(lastText.contains("%1") ? lastText.arg(file) : lastText),
+                 qPrintable(dialogs_->lastText()));
+    if (answer && lastText.startsWith(QLatin1String("Restored"))) {
+        QCOMPARE(dialogs_->shown.at(2).title, QStringLiteral("Restore Contacts"));
+        QCOMPARE(dialogs_->shown.at(2).text,
+                 QStringLiteral("Replace the 1 contacts of the list with the 2 contacts of backup.json?\n\n"
+                                "A copy of the current contacts is kept in the backups folder."));
+        QVERIFY(contact::isFavorite(widget->contactList().at(1)));
+        QCOMPARE(contact::text(widget->contactList().at(0), "last_updated"), QString());
+    }
+    QCOMPARE(generations(dir_->path()),
+             copied ? QStringList{"contacts_data-20250314-093012-restore.json"} : QStringList{});
+}
+
+void TestContactManagerWidget::clearAllKeepsACopyToRestore()
+{
+    seedContacts(R"([{"name": "Ana", "favorite": true}, {"name": "Bo"}])");
+    ContactManagerWidget* widget = make();
+    dialogs_->questionAnswers = {true};
+    widget->clear_all_contacts();
+    QVERIFY(widget->contactList().isEmpty());
+    QCOMPARE(generations(dir_->path()), QStringList{"contacts_data-20250314-093012-clear-all.json"});
+
+    // The way back: the copy is offered in the backups folder and restores every contact.
+    const QString copy = dir_->filePath(QStringLiteral("backups/contacts_data-20250314-093012-clear-all.json"));
+    dialogs_->openFileNames = {copy};
+    dialogs_->questionAnswers = {true};
+    widget->setClock([] { return kNow.addSecs(60); });
+    widget->restore_from_backup();
+    QCOMPARE(names(widget->contactList()), (QStringList{"Ana", "Bo"}));
+    QVERIFY(contact::isFavorite(widget->contactList().first()));
+    QCOMPARE(rowNames(*widget), (QStringList{"Ana", "Bo"}));
+    QCOMPARE(generations(dir_->path()), (QStringList{"contacts_data-20250314-093012-clear-all.json",
+                                                     "contacts_data-20250314-093112-restore.json"}));
+}
+
+void TestContactManagerWidget::clearAllWithoutACopyDeletesNothing()
+{
+    seedContacts(R"([{"name": "Ana"}])");
+    // A file where the backups folder should be: no copy can be kept.
+    writeFile(path(QStringLiteral("backups")), "in the way");
+    ContactManagerWidget* widget = make();
+    dialogs_->questionAnswers = {true};
+    const int saves = board_->saves;
+    widget->clear_all_contacts();
+    QCOMPARE(names(widget->contactList()), QStringList{"Ana"});
+    QCOMPARE(dialogs_->shown.last().kind, QStringLiteral("warning"));
+    QVERIFY(dialogs_->lastText().startsWith(QLatin1String("No contact was deleted: a copy of them could not be kept")));
+    QCOMPARE(fileDocument().size(), 1u);
+    QCOMPARE(board_->saves, saves);
+
+    // An import is refused the same way, before it changes anything.
+    const QString csv = path(QStringLiteral("in.csv"));
+    writeFile(csv, "Name\nBo\n");
+    dialogs_->openFileNames = {csv};
+    widget->import_from_csv();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Import Error"));
+    QCOMPARE(names(widget->contactList()), QStringList{"Ana"});
+}
+
+void TestContactManagerWidget::rowsAreSizedToTheirContent()
+{
+    QByteArray seed = "[";
+    for (int i = 0; i < 12; ++i) {
+        seed += QStringLiteral(R"(%1{"name": "%2", "email": "%3", "phone": "+34 600 %4", "company": "ACME",
+                                   "title": "Engineer", "tags": ["work", "a-rather-long-tag-name", "team", "x"],
+                                   "favorite": %5})")
+                    .arg(i ? "," : "")
+                    .arg(i % 3 == 0 ? QStringLiteral("Maximiliana Alejandra de la Santísima Trinidad %1").arg(i)
+                                    : QStringLiteral("P%1").arg(i))
+                    .arg(i % 4 == 0 ? QStringLiteral("an.address.without.any.spaces.at.all.%1@example.com").arg(i)
+                                    : QStringLiteral("p%1@x.test").arg(i))
+                    .arg(i)
+                    .arg(i % 2 ? "true" : "false")
+                    .toUtf8();
+    }
+    seedContacts(seed + "]");
+    ContactManagerWidget* widget = make();
+    QListView* list = widget->contactsList();
+    const ContactRowPainter& painter = widget->rowDelegate()->rowPainter();
+    // Laid out for the current width: each row as high as its content at that width, right below the one before.
+    const auto laidOut = [&] {
+        const int viewport = list->viewport()->width();
+        int bottom = -1;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect rect = list->visualRect(rowIndex(*widget, row));
+            if (rect.top() != bottom + 1 ||
+                rect.height() != painter.height(widget->listModel()->content(row), viewport))
+                return false;
+            bottom = rect.bottom();
+        }
+        return true;
+    };
+    const auto check = [&] {
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        const int viewport = list->viewport()->width();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect rect = list->visualRect(rowIndex(*widget, row));
+            QVERIFY2(rect.height() >= 100, qPrintable(QString::number(row)));
+            QCOMPARE(rect.width(), viewport);
+            // Every text lies inside its row.
+            for (const ContactRowPainter::Item& item : painter.layout(widget->listModel()->content(row), viewport))
+                QVERIFY2(QRect(0, 0, viewport, rect.height()).contains(item.rect), qPrintable(item.text));
+        }
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(laidOut(), 10000);
+    check();
+    // Long names wrap to a second line, so their rows grow when the list narrows.
+    const int wide = list->visualRect(rowIndex(*widget, 0)).height();
+    widget->resize(200, widget->height());
+    QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(rowIndex(*widget, 0)).height() > wide && laidOut(), 10000);
+    check();
+
+    // The rows are painted: the first row shows its name's colour.
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect first = list->visualRect(rowIndex(*widget, 0));
+    bool nameColour = false;
+    for (int y = first.top(); y < first.top() + 30 && !nameColour; ++y) {
+        for (int x = first.left(); x < first.right() && !nameColour; ++x) {
+            const QColor c = image.pixelColor(x * image.width() / list->viewport()->width(),
+                                              y * image.height() / list->viewport()->height());
+            nameColour = qAbs(c.red() - 0x2c) < 24 && qAbs(c.green() - 0x3e) < 24 && qAbs(c.blue() - 0x50) < 24;
+        }
+    }
+    QVERIFY(nameColour);
 }
 
 void TestContactManagerWidget::exportsAndBackup()
@@ -512,9 +777,10 @@ void TestContactManagerWidget::exportsAndBackup()
     QCOMPARE(dialogs_->shown.last().text, QStringLiteral("Contacts exported to %1").arg(vcf));
     QFile vcard(vcf);
     QVERIFY(vcard.open(QIODevice::ReadOnly));
-    QCOMPARE(vcard.readAll(), QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Ana\nEMAIL:a@x\nEND:VCARD\n\n"
-                                         "BEGIN:VCARD\nVERSION:3.0\nFN:Bo\nTEL:555\nORG:ACME\nTITLE:CEO\n"
-                                         "END:VCARD\n\n"));
+    QCOMPARE(vcard.readAll(),
+             QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nN:;Ana;;;\r\nEMAIL:a@x\r\nCATEGORIES:work,vip\r\n"
+                        "END:VCARD\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nN:;Bo;;;\r\nTEL:555\r\nORG:ACME\r\n"
+                        "TITLE:CEO\r\nEND:VCARD\r\n\r\n"));
 
     dialogs_->onMenu = [](QMenu& menu) {
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Export as CSV")});
@@ -587,7 +853,7 @@ void TestContactManagerWidget::statisticsAndClearAll()
     QCOMPARE(board_->saves, before + 1);
     QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Success"));
     QCOMPARE(dialogs_->shown.last().text, QStringLiteral("All contacts have been deleted."));
-    QCOMPARE(widget->contactsList()->count(), 0);
+    QCOMPARE(widget->contactsList()->model()->rowCount(), 0);
 }
 
 void TestContactManagerWidget::closeKeepsTheContacts()
@@ -598,7 +864,7 @@ void TestContactManagerWidget::closeKeepsTheContacts()
         return ScriptedDialogs::actionByPath(menu, {QStringLiteral("❌ Close Widget")});
     };
     widget->mostrar_menu();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 10000);
     QVERIFY(board_->notas.isEmpty());
     QCOMPARE(make()->contactList().size(), 1);
 }

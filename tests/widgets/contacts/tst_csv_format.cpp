@@ -11,6 +11,8 @@ private Q_SLOTS:
     void parse();
     void parseFailures_data();
     void parseFailures();
+    void separators_data();
+    void separators();
     void formatRow_data();
     void formatRow();
     void roundTrip();
@@ -62,6 +64,44 @@ void TestCsvFormat::parseFailures()
     } catch (const csvformat::CsvError& e) {
         QCOMPARE(QString::fromUtf8(e.what()), message);
     }
+}
+
+void TestCsvFormat::separators_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("comma") << "a,b\nc;d,e\n"
+                           << "," << Rows{{"a", "b"}, {"c;d", "e"}};
+    QTest::newRow("semicolon") << "a;b;c\n1,5;2\n"
+                               << ";" << Rows{{"a", "b", "c"}, {"1,5", "2"}};
+    QTest::newRow("tab") << "a\tb\n\"x\ty\"\tz\n"
+                         << "\t" << Rows{{"a", "b"}, {"x\ty", "z"}};
+    QTest::newRow("only the first line counts") << "a,b\nc;d;e;f\n"
+                                                << "," << Rows{{"a", "b"}, {"c;d;e;f"}};
+    QTest::newRow("quoted separators do not count") << "\"a;b;c\",d\n"
+                                                    << "," << Rows{{"a;b;c", "d"}};
+    QTest::newRow("a quoted line break stays in the first line") << "\"a\nb\";c;d\n"
+                                                                 << ";" << Rows{{"a\nb", "c", "d"}};
+    QTest::newRow("tie with a comma: comma") << "a,b;c\n"
+                                             << "," << Rows{{"a", "b;c"}};
+    QTest::newRow("tie of semicolon and tab: semicolon") << "a;b\tc\n"
+                                                         << ";" << Rows{{"a", "b\tc"}};
+    QTest::newRow("no separator: comma") << "Name\n"
+                                         << "," << Rows{{"Name"}};
+    QTest::newRow("empty") << ""
+                           << "," << Rows{};
+}
+
+void TestCsvFormat::separators()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(Rows, rows);
+    const char detected = csvformat::detectSeparator(text);
+    QCOMPARE(QString(QLatin1Char(detected)), separator);
+    QCOMPARE(csvformat::parse(text.toUtf8(), detected), rows);
 }
 
 void TestCsvFormat::formatRow_data()

@@ -3,6 +3,7 @@
 #include "persistence/json_file.h"
 #include "widgets/flashcards/builtin_decks.h"
 #include "widgets/flashcards/deck_collection.h"
+#include "widgets/flashcards/deck_file.h"
 #include "widgets/flashcards/deck_library.h"
 #include "widgets/flashcards/deck_names.h"
 
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void nameRule_data();
     void nameRule();
     void scanListsDecksAndSkipsBadFiles();
+    void cardsWithPlainValuesAreKept_data();
+    void cardsWithPlainValuesAreKept();
     void firstStartWritesTheEmergencyDeck();
     void folderWithoutReadableDeckGetsTheEmergencyDeck();
     void defaultDecksLoadEveryFileFirstBecomesCurrent();
@@ -185,11 +188,53 @@ void TestDeckLibrary::scanListsDecksAndSkipsBadFiles()
     QCOMPARE(dup->card_count, 2);
     QCOMPARE(dup->description, QStringLiteral("No description available"));
     QCOMPARE(library.find(QStringLiteral("Verbs"))->description, QStringLiteral("Irregular"));
-    QCOMPARE(library.find(QStringLiteral("D Mixed"))->card_count, 1);
+    // The card without an answer is kept (with an empty one); the bare number has no question.
+    QCOMPARE(library.find(QStringLiteral("D Mixed"))->card_count, 2);
     for (const char* skipped : {"broken.json", "latin1.json", "list.json"})
         QVERIFY2(log.contains(QStringLiteral("Skipping deck file %1").arg(QLatin1String(skipped))), skipped);
     // Nothing was missing, so nothing was written.
     QVERIFY(!QFile::exists(folder + "/emergency_test.json"));
+}
+
+void TestDeckLibrary::cardsWithPlainValuesAreKept_data()
+{
+    QTest::addColumn<QByteArray>("card");
+    QTest::addColumn<QByteArray>("kept"); // empty: skipped
+    QTest::newRow("texts as they are") << QByteArray(R"({"question": "Q", "answer": "A", "hint": "h"})")
+                                       << QByteArray(R"({"question":"Q","answer":"A","hint":"h"})");
+    QTest::newRow("whole number") << QByteArray(R"({"question": "Year WWII ended", "answer": 1945})")
+                                  << QByteArray(R"({"question":"Year WWII ended","answer":"1945"})");
+    QTest::newRow("fraction") << QByteArray(R"({"question": "Pi", "answer": 3.14})")
+                              << QByteArray(R"({"question":"Pi","answer":"3.14"})");
+    QTest::newRow("true and a number question")
+        << QByteArray(R"({"answer": true, "question": 7})") << QByteArray(R"({"answer":"true","question":"7"})");
+    QTest::newRow("list answer as JSON") << QByteArray(R"({"question": "Primes", "answer": [2, 3, "five"]})")
+                                         << QByteArray(R"({"question":"Primes","answer":"[2,3,\"five\"]"})");
+    QTest::newRow("missing answer") << QByteArray(R"({"question": "Only"})")
+                                    << QByteArray(R"({"question":"Only","answer":""})");
+    QTest::newRow("null answer") << QByteArray(R"({"question": "Q", "answer": null})")
+                                 << QByteArray(R"({"question":"Q","answer":""})");
+    QTest::newRow("no question") << QByteArray(R"({"answer": "orphan"})") << QByteArray();
+    QTest::newRow("null question") << QByteArray(R"({"question": null, "answer": "a"})") << QByteArray();
+    QTest::newRow("blank question") << QByteArray(R"({"question": "  ", "answer": "a"})") << QByteArray();
+    QTest::newRow("not an object") << QByteArray(R"("just text")") << QByteArray();
+}
+
+void TestDeckLibrary::cardsWithPlainValuesAreKept()
+{
+    QFETCH(QByteArray, card);
+    QFETCH(QByteArray, kept);
+    const auto normalized = deckfile::normalizedCard(Record::parse(card.toStdString()));
+    QCOMPARE(normalized.has_value(), !kept.isEmpty());
+    if (normalized)
+        QCOMPARE(QByteArray::fromStdString(normalized->dump()), kept);
+
+    // In a file: kept cards in order, the skipped ones counted.
+    const deckfile::DeckFile deck =
+        deckfile::parse("{\"name\": \"D\", \"cards\": [" + card + ", {\"question\": \"last\", \"answer\": \"x\"}]}",
+                        QStringLiteral("d.json"));
+    QCOMPARE(deck.skipped, kept.isEmpty() ? 1 : 0);
+    QCOMPARE(static_cast<int>(deck.cards.size()), kept.isEmpty() ? 1 : 2);
 }
 
 void TestDeckLibrary::firstStartWritesTheEmergencyDeck()

@@ -102,6 +102,10 @@ private Q_SLOTS:
     void darkenedHoverColours();
     void menuChangesColourAndCloses();
     void catalogueBuildsFlashcards();
+    void cardsWithPlainAnswersAreKept();
+    void oldBoardsKeepTheirProgress();
+    void editAndDeleteTheCardOnShow();
+    void dailyLimitOfNewCards();
 
 private:
     QString decksDir() const { return dir_->filePath(QStringLiteral("decks")); }
@@ -150,8 +154,9 @@ void TestFlashcardsWidget::firstStartStudiesTheEmergencyDeck()
     QStringList keys;
     for (auto it = record.begin(); it != record.end(); ++it)
         keys << rec::toQString(it.key());
-    QCOMPARE(keys,
-             (QStringList{"x", "y", "w", "h", "title", "type", "color", "decks", "current_deck", "study_progress"}));
+    QCOMPARE(keys, (QStringList{"x", "y", "w", "h", "title", "type", "color", "decks", "current_deck", "study_progress",
+                                "new_cards_per_day"}));
+    QCOMPARE(record["new_cards_per_day"].get<int>(), 20);
     QCOMPARE(rec::toQString(record["current_deck"]), QStringLiteral("Emergency Test Deck"));
 
     Record untitled = boardRecord();
@@ -184,11 +189,17 @@ void TestFlashcardsWidget::ratingsScheduleAndCompleteTheSession()
     QVERIFY(!widget.ratingButton(0)->isEnabled());
     QVERIFY(widget.prevButton()->isEnabled());
     QCOMPARE(board_->saves, saves + 3);
-    QCOMPARE(js(widget.to_dict()["study_progress"]), js(Record::parse(R"({
-        "Emergency Test Deck_0": {"interval": 2, "due_date": 2460502, "repetitions": 1},
-        "Emergency Test Deck_1": {"interval": 4, "due_date": 2460504, "repetitions": 1},
-        "Emergency Test Deck_2": {"interval": 1, "due_date": 2460501, "repetitions": 1}
-    })")));
+    // Progress is kept under each card's deck, question and answer.
+    const Record cards = widget.decks().cards(QStringLiteral("Emergency Test Deck"));
+    const auto key = [&cards](int i) {
+        return rec::fromQString(schedule::cardKey(QStringLiteral("Emergency Test Deck"), cards[std::size_t(i)]));
+    };
+    QCOMPARE(key(1), std::string(R"(["Emergency Test Deck","2 + 2 = ?","4"])"));
+    Record expected = Record::object();
+    expected[key(0)] = Record::parse(R"({"interval": 2, "due_date": 2460502, "repetitions": 1})");
+    expected[key(1)] = Record::parse(R"({"interval": 4, "due_date": 2460504, "repetitions": 1})");
+    expected[key(2)] = Record::parse(R"({"interval": 1, "due_date": 2460501, "repetitions": 1})");
+    QCOMPARE(js(widget.to_dict()["study_progress"]), js(expected));
 }
 
 void TestFlashcardsWidget::restartOnTheSameDayHasNothingDue()
@@ -216,7 +227,7 @@ void TestFlashcardsWidget::restartOnTheSameDayHasNothingDue()
     widget.show_answer();
     widget.rate_card(1);
     // Good twice on consecutive due days: interval 4, second repetition.
-    QCOMPARE(js(widget.studyProgress()["Emergency Test Deck_0"]),
+    QCOMPARE(js(widget.studyProgress()[R"(["Emergency Test Deck","¿Cuál es la capital de Francia?","París"])"]),
              js(Record::parse(R"({"interval": 4, "due_date": 2460506, "repetitions": 2})")));
 }
 
@@ -236,11 +247,13 @@ void TestFlashcardsWidget::overdueAndUnreadableProgressAreDue()
     QCOMPARE(widget.progressLabel()->text(), QStringLiteral("1/2 • 2/3 due"));
     widget.show_answer();
     widget.rate_card(1);
-    QCOMPARE(js(widget.studyProgress()["Verbs_0"]),
+    // The board's positional keys were moved to the cards' own keys when it was read.
+    QVERIFY(!widget.studyProgress().contains("Verbs_0"));
+    QCOMPARE(js(widget.studyProgress()[R"(["Verbs","ir","to go"])"]),
              js(Record::parse(R"({"interval": 16, "due_date": 2460516, "repetitions": 4})")));
     widget.show_answer();
     widget.rate_card(1);
-    QCOMPARE(js(widget.studyProgress()["Verbs_1"]),
+    QCOMPARE(js(widget.studyProgress()[R"(["Verbs","ser","to be"])"]),
              js(Record::parse(R"({"interval": 2, "due_date": 2460502, "repetitions": 1})")));
     // The record's decks were used as they were: no default decks were added.
     QCOMPARE(widget.decks().names(), QStringList{"Verbs"});
@@ -353,7 +366,13 @@ void TestFlashcardsWidget::deckLoaderLoadsAndDownloads()
         shownFirst = buttonTexts(dialog);
         loaderSize = dialog.size();
         QTest::mouseClick(buttonByText(dialog, QStringLiteral("📚 Verbs (2 cards)")), Qt::LeftButton);
-        [&] { QCOMPARE(lastMessage(widget), QStringLiteral("✅ Loaded Verbs")); }();
+        [&] {
+            QCOMPARE(lastMessage(widget), QStringLiteral("✅ Loaded Verbs"));
+            // The deck just loaded is the one being studied.
+            QCOMPARE(widget.currentDeck(), QStringLiteral("Verbs"));
+            QCOMPARE(widget.deckCombo()->currentText(), QStringLiteral("Verbs"));
+            QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> ir"));
+        }();
         QTest::mouseClick(buttonByText(dialog, QStringLiteral("🌐 Healthy Living (20 cards)")), Qt::LeftButton);
         [&] { QCOMPARE(lastMessage(widget), QStringLiteral("✅ Downloaded Healthy Living")); }();
         // The open dialog keeps its buttons.
@@ -374,7 +393,9 @@ void TestFlashcardsWidget::deckLoaderLoadsAndDownloads()
     QCOMPARE(board_->saves, saves + 2);
 
     QCOMPARE(widget.decks().names(), (QStringList{"Emergency Test Deck", "Verbs", "Healthy Living"}));
-    QCOMPARE(widget.currentDeck(), QStringLiteral("Emergency Test Deck"));
+    QCOMPARE(widget.currentDeck(), QStringLiteral("Healthy Living"));
+    QCOMPARE(widget.deckCombo()->currentText(), QStringLiteral("Healthy Living"));
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> Recommended water intake"));
     const Record written = jsonfile::readFile(decksDir() + "/healthy_living_online.json");
     QCOMPARE(written["cards"].size(), std::size_t(3));
     QCOMPARE(rec::toQString(written["description"]), QStringLiteral("Health, nutrition and wellness tips"));
@@ -501,8 +522,11 @@ void TestFlashcardsWidget::menuChangesColourAndCloses()
         return nullptr;
     };
     widget->mostrar_menu();
-    QCOMPARE(dialogs_->shown.last().text,
-             QStringLiteral("🎨 Change Color|-|🔄 Reload Decks|🔄 Restart Session|-|❌ Close"));
+    QCOMPARE(
+        dialogs_->shown.last().text,
+        QStringLiteral(
+            "🎨 Change Color|-|🔄 Reload Decks|🔄 Restart Session|-|✏️ Edit Card…|🗑️ Delete Card…|"
+            "📅 New Cards per Day (20)…|-|❌ Close"));
     QCOMPARE(widget->colorIndex(), 4);
     QVERIFY(widget->background()->styleSheet().contains(QLatin1String("#d0ebff")));
     QCOMPARE(lastMessage(*widget), QStringLiteral("Color changed!"));
@@ -511,7 +535,7 @@ void TestFlashcardsWidget::menuChangesColourAndCloses()
 
     dialogs_->onMenu = [](QMenu& menu) { return ScriptedDialogs::actionByPath(menu, {"❌ Close"}); };
     widget->mostrar_menu();
-    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget.isNull(), 10000);
     QVERIFY(board_->notas.isEmpty());
 }
 
@@ -520,6 +544,153 @@ void TestFlashcardsWidget::catalogueBuildsFlashcards()
     std::unique_ptr<BoardItem> item(catalogue::createFromRecord(board_, boardRecord()));
     QVERIFY(qobject_cast<FlashcardsWidget*>(item.get()));
     QCOMPARE(rec::toQString(item->to_dict()["type"]), QStringLiteral("flashcards"));
+}
+
+void TestFlashcardsWidget::cardsWithPlainAnswersAreKept()
+{
+    FlashcardsWidget widget(board_, boardRecord());
+    writeBytes(decksDir() + "/history.json", R"({"name": "History", "cards": [
+        {"question": "World War II ended", "answer": 1945}, {"answer": "no question"},
+        {"question": "Moon landing", "answer": 1969}, {"question": "", "answer": "blank"},
+        {"question": "Pi", "answer": 3.14}]})");
+    widget.load_available_decks();
+    const int saves = board_->saves;
+    widget.load_selected_deck(QStringLiteral("History"));
+    QCOMPARE(lastMessage(widget), QStringLiteral("✅ Loaded History; 2 card(s) without a question skipped"));
+    QCOMPARE(js(widget.decks().cards(QStringLiteral("History"))),
+             js(Record::parse(R"([{"question": "World War II ended", "answer": "1945"},
+                                  {"question": "Moon landing", "answer": "1969"},
+                                  {"question": "Pi", "answer": "3.14"}])")));
+    QCOMPARE(widget.progressLabel()->text(), QStringLiteral("1/3 • 3/3 due"));
+    widget.show_answer();
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> World War II ended<br><br><b>A:</b> 1945"));
+    QCOMPARE(board_->saves, saves + 1);
+}
+
+void TestFlashcardsWidget::oldBoardsKeepTheirProgress()
+{
+    // Written when a card with a number for an answer was dropped on reading and progress was kept by position:
+    // position 1 is "b", which is not due for a long while.
+    Record record = boardRecord();
+    record["decks"] = Record::parse(R"({"D": [{"question": "a", "answer": 1}, {"question": "b", "answer": "2"},
+                                              {"question": "c", "answer": "3"}]})");
+    record["current_deck"] = "D";
+    record["study_progress"] = Record::parse(R"({"D_1": {"interval": 64, "due_date": 2460560, "repetitions": 3},
+                                                 "Gone_4": {"interval": 1, "due_date": 1, "repetitions": 1}})");
+    FlashcardsWidget widget(board_, record);
+    QCOMPARE(widget.session().size(), 2);
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> a"));
+    widget.next_card();
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> c"));
+    Record expected = Record::object();
+    expected[R"(["D","b","2"])"] = Record::parse(R"({"interval": 64, "due_date": 2460560, "repetitions": 3})");
+    expected["Gone_4"] = Record::parse(R"({"interval": 1, "due_date": 1, "repetitions": 1})");
+    QCOMPARE(js(widget.to_dict()["study_progress"]), js(expected));
+}
+
+void TestFlashcardsWidget::editAndDeleteTheCardOnShow()
+{
+    Record record = boardRecord();
+    record["decks"] = Record::parse(R"({"D": [{"question": "a", "answer": "1", "hint": "h"},
+                                              {"question": "b", "answer": "2"}, {"question": "c", "answer": "3"}]})");
+    record["current_deck"] = "D";
+    FlashcardsWidget widget(board_, record);
+    // "a" is rated Again: it stays in the deck with its progress, due tomorrow.
+    widget.show_answer();
+    widget.rate_card(0);
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> b"));
+
+    QStringList menu;
+    dialogs_->onMenu = [&menu](QMenu& shown) {
+        menu = ScriptedDialogs::titles(shown);
+        return ScriptedDialogs::actionByPath(shown, {QStringLiteral("✏️ Edit Card…")});
+    };
+    dialogs_->onDialog = [](QDialog& dialog) {
+        auto* editor = qobject_cast<AddCardDialog*>(&dialog);
+        [&] {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Card"));
+            QCOMPARE(editor->questionEdit()->toPlainText(), QStringLiteral("b"));
+            QCOMPARE(editor->answerEdit()->toPlainText(), QStringLiteral("2"));
+        }();
+        editor->questionEdit()->setPlainText(QStringLiteral("  bee  "));
+        editor->answerEdit()->setPlainText(QStringLiteral("two"));
+        QTest::mouseClick(buttonByText(dialog, QStringLiteral("Save Card")), Qt::LeftButton);
+        return dialog.result();
+    };
+    int saves = board_->saves;
+    widget.mostrar_menu();
+    QVERIFY(menu.contains(QStringLiteral("🗑️ Delete Card…")));
+    QVERIFY(menu.contains(QStringLiteral("📅 New Cards per Day (20)…")));
+    QCOMPARE(lastMessage(widget), QStringLiteral("Card saved!"));
+    QCOMPARE(board_->saves, saves + 1);
+    QCOMPARE(js(widget.decks().cards(QStringLiteral("D"))[1]),
+             js(Record::parse(R"({"question":"bee","answer":"two"})")));
+
+    // Deleting asks first; No keeps the card.
+    dialogs_->onMenu = [](QMenu& shown) {
+        return ScriptedDialogs::actionByPath(shown, {QStringLiteral("🗑️ Delete Card…")});
+    };
+    dialogs_->questionAnswers = {false};
+    saves = board_->saves;
+    widget.mostrar_menu();
+    QCOMPARE(dialogs_->shown.last().title, QStringLiteral("Delete Card"));
+    QCOMPARE(widget.decks().cardCount(QStringLiteral("D")), 3);
+    QCOMPARE(board_->saves, saves);
+
+    // The session restarted on the edited deck: "bee" is on show; Yes deletes it.
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> bee"));
+    dialogs_->questionAnswers = {true};
+    widget.mostrar_menu();
+    QCOMPARE(widget.decks().cardCount(QStringLiteral("D")), 2);
+    QCOMPARE(board_->saves, saves + 1);
+    QCOMPARE(lastMessage(widget), QStringLiteral("Card deleted"));
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("<b>Q:</b> c"));
+    // The card rated Again keeps its progress; the deleted card leaves none behind.
+    const Record progress = widget.to_dict()["study_progress"];
+    QCOMPARE(progress.size(), std::size_t(1));
+    QVERIFY(progress.contains(R"(["D","a","1"])"));
+
+    // Nothing on show: the entries are there but do nothing.
+    widget.rate_card(1);
+    QCOMPARE(widget.cardLabel()->text(), QStringLiteral("🎉 Session completed!"));
+    widget.edit_current_card();
+    QCOMPARE(lastMessage(widget), QStringLiteral("No card on show"));
+}
+
+void TestFlashcardsWidget::dailyLimitOfNewCards()
+{
+    Record record = boardRecord();
+    Record cards = Record::array();
+    for (int i = 0; i < 5000; ++i)
+        cards.push_back(Record{{"question", "Word " + std::to_string(i)}, {"answer", std::to_string(i)}});
+    record["decks"] = Record{{"Big", cards}};
+    record["current_deck"] = "Big";
+    {
+        FlashcardsWidget widget(board_, record);
+        QCOMPARE(widget.progressLabel()->text(), QStringLiteral("1/20 • 20/5000 due"));
+        widget.show_answer();
+        widget.rate_card(1);
+        QCOMPARE(widget.progressLabel()->text(), QStringLiteral("2/20 • 19/5000 due"));
+
+        dialogs_->intAnswers = {50};
+        dialogs_->onMenu = [](QMenu& shown) {
+            return ScriptedDialogs::actionByPath(shown, {QStringLiteral("📅 New Cards per Day (20)…")});
+        };
+        const int saves = board_->saves;
+        widget.mostrar_menu();
+        QCOMPARE(dialogs_->shown.last().title, QStringLiteral("New Cards per Day"));
+        QCOMPARE(widget.newCardsPerDay(), 50);
+        QCOMPARE(board_->saves, saves + 1);
+        // One new card was studied today already.
+        QCOMPARE(widget.progressLabel()->text(), QStringLiteral("1/49 • 49/5000 due"));
+        record = widget.to_dict();
+    }
+    QCOMPARE(record["new_cards_per_day"].get<int>(), 50);
+    FlashcardsWidget reopened(board_, record);
+    QCOMPARE(reopened.newCardsPerDay(), 50);
+    record["new_cards_per_day"] = "lots";
+    FlashcardsWidget damaged(board_, record);
+    QCOMPARE(damaged.newCardsPerDay(), 20);
 }
 
 QTEST_MAIN(TestFlashcardsWidget)

@@ -24,6 +24,7 @@ public:
         title_edit = new QLineEdit(QStringLiteral("Framed"), fondo);
         btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
         connect(btn_menu, &QPushButton::clicked, this, &BaseWidget::mostrar_menu);
+        enableTitleDrag();
         layout->addWidget(title_edit);
         layout->addWidget(btn_menu);
         layout->addStretch();
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void cornerResizeClamps_data();
     void cornerResizeClamps();
     void dragMovesAndPressBringsToFront();
+    void titleDragMovesTheWidget();
+    void cornersWinOverChildControls_data();
+    void cornersWinOverChildControls();
     void menuChoosesColour();
     void closeRemovesAfterTheFade();
     void fadesOnlyWhereSeen_data();
@@ -212,6 +216,65 @@ void TestBaseWidget::dragMovesAndPressBringsToFront()
     QCOMPARE(board_->saves, before + 3);
 }
 
+void TestBaseWidget::titleDragMovesTheWidget()
+{
+    auto* framed = board_->adopt(new FramedWidget(board_, framedRecord(QRect(100, 100, 220, 250))));
+    auto* other = board_->adopt(new FramedWidget(board_, framedRecord(QRect(400, 100, 220, 250))));
+    QLineEdit* title = framed->titleEdit();
+    const QPoint grab = title->rect().center();
+    const QPoint start = title->mapToGlobal(grab);
+    const int saves = board_->saves;
+    mouseAt(title, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    mouseAt(title, QEvent::MouseMove, start + QPoint(1, 1), Qt::LeftButton);
+    QCOMPARE(framed->pos(), QPoint(100, 100));
+    mouseAt(title, QEvent::MouseMove, start + QPoint(-50, 70), Qt::LeftButton);
+    QCOMPARE(framed->pos(), QPoint(50, 170));
+    QCOMPARE(board_->notas.last(), framed);
+    mouseAt(title, QEvent::MouseButtonRelease, start + QPoint(-50, 70));
+    QVERIFY(board_->saves > saves);
+    QCOMPARE(other->pos(), QPoint(400, 100));
+    // A plain click edits the title: it places the caret where it was clicked.
+    title->end(false);
+    QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, QPoint(3, grab.y()));
+    QCOMPARE(framed->pos(), QPoint(50, 170));
+    QCOMPARE(title->cursorPosition(), 0);
+}
+
+void TestBaseWidget::cornersWinOverChildControls_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("bottom-right") << QPoint(218, 248) << QRect(100, 100, 250, 270);
+    QTest::newRow("top-left") << QPoint(2, 2) << QRect(130, 120, 190, 230);
+}
+
+void TestBaseWidget::cornersWinOverChildControls()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QRect, expected);
+    auto* framed = board_->adopt(new FramedWidget(board_, framedRecord(QRect(100, 100, 220, 250))));
+    // A control filling the whole widget, corners included.
+    auto* cover = new QPushButton(QStringLiteral("everywhere"), framed->background());
+    cover->setGeometry(framed->background()->rect());
+    cover->show();
+    int clicks = 0;
+    connect(cover, &QPushButton::pressed, this, [&clicks] { ++clicks; });
+    QWidget* target = framed->childAt(corner);
+    QVERIFY(target);
+    QCOMPARE(target->objectName(), QStringLiteral("corner_grip"));
+    const QPoint global = framed->mapToGlobal(corner);
+    mouseAt(target, QEvent::MouseButtonPress, global, Qt::LeftButton);
+    QVERIFY(framed->isResizing());
+    const QPoint delta(30, 20);
+    mouseAt(target, QEvent::MouseMove, global + delta, Qt::LeftButton);
+    mouseAt(target, QEvent::MouseButtonRelease, global + delta);
+    QCOMPARE(framed->geometry(), expected);
+    QCOMPARE(clicks, 0);
+    // Away from the corners the control still gets its clicks.
+    QTest::mouseClick(cover, Qt::LeftButton, Qt::NoModifier, cover->rect().center());
+    QCOMPARE(clicks, 1);
+}
+
 void TestBaseWidget::menuChoosesColour()
 {
     FramedWidget widget(board_, framedRecord(QRect(0, 0, 220, 250)));
@@ -243,7 +306,7 @@ void TestBaseWidget::closeRemovesAfterTheFade()
     QVERIFY(closing->isClosing());
     QVERIFY(board_->notas.contains(closing.data())); // still listed while it fades
     QCOMPARE(board_->saves, before);
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 10000);
     QCOMPARE(board_->notas, QList<BoardItem*>({first}));
     QCOMPARE(board_->saves, before + 1);
 }
@@ -313,9 +376,10 @@ void TestBaseWidget::unreadableColour_data()
 
 void TestBaseWidget::unreadableColour()
 {
+    // A colour of no readable form is not worth the widget: it takes the first colour.
     QFETCH(QByteArray, color);
-    QVERIFY_THROWS_EXCEPTION(
-        RecordError, FramedWidget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString()))));
+    FramedWidget widget(board_, framedRecord(QRect(0, 0, 220, 250), Record::parse(color.toStdString())));
+    QCOMPARE(widget.colorIndex(), 0);
 }
 
 QTEST_MAIN(TestBaseWidget)

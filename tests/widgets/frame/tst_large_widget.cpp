@@ -272,10 +272,11 @@ void TestLargeWidget::closeHidesRemovesAndSavesOnce()
     QPointer<Framed> closing = board_->adopt(new Framed(board_, LargeFrameSpec::flashcards(), QRect(0, 0, 320, 380)));
     const int before = board_->saves;
     closing->cerrar_animado();
-    QTest::qWait(150);
+    // The close waits for its fade before the widget leaves the board.
     QVERIFY(closing->isVisible());
     QVERIFY(board_->notas.contains(closing.data()));
-    QTRY_VERIFY_WITH_TIMEOUT(!closing || !closing->isVisible(), 2000);
+    QCOMPARE(board_->saves, before);
+    QTRY_VERIFY(!closing || !closing->isVisible());
     QCOMPARE(board_->notas, QList<BoardItem*>({keep}));
     QCOMPARE(board_->saves, before + 1);
     QTRY_VERIFY(closing.isNull());

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void afterEdit();
     void titlePrefix_data();
     void titlePrefix();
+    void caretAfterPrefix_data();
+    void caretAfterPrefix();
     void functionFromRecord_data();
     void functionFromRecord();
     void badRecords_data();
@@ -121,6 +123,51 @@ void TestColorFunctions::titlePrefix()
     QCOMPARE(colorfn::titleWithPrefix(title, function), expected);
 }
 
+void TestColorFunctions::caretAfterPrefix_data()
+{
+    // The caret is given, and expected, as the text in front of it.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("expectedBefore");
+    QTest::newRow("typing in front of the old prefix") << "mi casa📝 Note"
+                                                       << "mi casa"
+                                                       << "personal"
+                                                       << "👤 mi casa";
+    QTest::newRow("caret at the end") << "✅ Buy milk"
+                                      << "✅ Buy milk"
+                                      << "urgent"
+                                      << "🚨 Buy milk";
+    QTest::newRow("an emoji before the caret goes") << "a 💡 b"
+                                                    << "a 💡"
+                                                    << "todo"
+                                                    << "📝 a ";
+    QTest::newRow("caret in blanks that are trimmed") << "  x💡"
+                                                      << "  "
+                                                      << "todo"
+                                                      << "📝 ";
+    QTest::newRow("blanks kept when no emoji goes") << "  Plan  "
+                                                    << "  Pl"
+                                                    << "info"
+                                                    << "💡   Pl";
+    QTest::newRow("a title left as it is keeps its caret") << "📝 Note"
+                                                           << "📝 No"
+                                                           << "todo"
+                                                           << "📝 No";
+}
+
+void TestColorFunctions::caretAfterPrefix()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, before);
+    QFETCH(QString, function);
+    QFETCH(QString, expectedBefore);
+    QVERIFY(title.startsWith(before));
+    const QString updated = colorfn::titleWithPrefix(title, function);
+    const int caret = colorfn::caretAfterPrefix(title, int(before.size()), function);
+    QCOMPARE(updated.left(caret), expectedBefore);
+}
+
 void TestColorFunctions::functionFromRecord_data()
 {
     QTest::addColumn<QString>("json");
@@ -150,10 +197,8 @@ void TestColorFunctions::badRecords_data()
 {
     QTest::addColumn<QString>("json");
     QTest::newRow("missing h") << R"({"x": 1, "y": 2, "w": 3})";
-    QTest::newRow("string x") << R"({"x": "1", "y": 2, "w": 3, "h": 4})";
+    QTest::newRow("x that is no number") << R"({"x": "left", "y": 2, "w": 3, "h": 4})";
     QTest::newRow("x beyond int") << R"({"x": 1e40, "y": 2, "w": 3, "h": 4})";
-    QTest::newRow("numeric title") << R"({"x": 1, "y": 2, "w": 3, "h": 4, "title": 5})";
-    QTest::newRow("string color without function") << R"({"x": 1, "y": 2, "w": 3, "h": 4, "color": "3"})";
     QTest::newRow("not an object") << R"([1, 2, 3, 4])";
 }
 

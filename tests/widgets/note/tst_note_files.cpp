@@ -147,6 +147,8 @@ void TestNoteFiles::openFileReplacesTheContent()
     QCOMPARE(note->editor()->toPlainText(), QStringLiteral("línea uno\n<b>not bold</b>"));
     QVERIFY(!note->editor()->toHtml().contains(QLatin1String("<img")));
     QCOMPARE(board_->saves, saves + 1);
+    // The board keeps a copy of itself before the text is replaced.
+    QCOMPARE(board_->destructiveActions, QStringList{QStringLiteral("note-replaced")});
 }
 
 void TestNoteFiles::openFileRefusesNonUtf8()
@@ -160,6 +162,7 @@ void TestNoteFiles::openFileRefusesNonUtf8()
     note.abrir_archivo();
     QCOMPARE(note.editor()->toPlainText(), QStringLiteral("kept"));
     QVERIFY(log.contains(QStringLiteral("Error opening file: ")));
+    QVERIFY(board_->destructiveActions.isEmpty());
 }
 
 void TestNoteFiles::droppedFilesGoInAtTheCursor_data()

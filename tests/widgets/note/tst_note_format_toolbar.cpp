@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void alignmentIsPerParagraphAndIdempotent();
     void toolbarPlacedNearTheClick_data();
     void toolbarPlacedNearTheClick();
+    void toolbarIsCompactWithIcons();
     void resizingHidesMovingKeeps();
     void focusRulesForHiding();
     void colorSelectorChoosesFunction();
@@ -229,17 +231,23 @@ void TestNoteFormatToolbar::alignmentIsPerParagraphAndIdempotent()
 
 void TestNoteFormatToolbar::toolbarPlacedNearTheClick_data()
 {
+    QTest::addColumn<QPoint>("notePos");
     QTest::addColumn<QSize>("noteSize");
     QTest::addColumn<bool>("nearRightEdge");
-    QTest::newRow("wide note, click near the right edge") << QSize(700, 300) << true;
-    QTest::newRow("narrow note") << QSize(220, 180) << false;
+    QTest::newRow("wide note, click near the right edge") << QPoint(20, 20) << QSize(700, 300) << true;
+    QTest::newRow("narrow note") << QPoint(400, 300) << QSize(220, 180) << false;
+    QTest::newRow("narrow note at the screen's left edge") << QPoint(0, 300) << QSize(220, 180) << false;
 }
 
 void TestNoteFormatToolbar::toolbarPlacedNearTheClick()
 {
+    QFETCH(QPoint, notePos);
     QFETCH(QSize, noteSize);
     QFETCH(bool, nearRightEdge);
-    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(noteSize.width(), noteSize.height())));
+    Record record = noteRecord(noteSize.width(), noteSize.height());
+    record["x"] = notePos.x();
+    record["y"] = notePos.y();
+    auto* note = board_->adopt(new NoteWidget(board_, record));
     note->editor()->setPlainText(QStringLiteral("line"));
     QToolBar* toolbar = note->formatToolbar();
     QVERIFY(!toolbar->isVisible());
@@ -251,26 +259,67 @@ void TestNoteFormatToolbar::toolbarPlacedNearTheClick()
     QCOMPARE(toolbar->height(), 28);
     QCOMPARE(board_->notas.last(), note);
     QVERIFY(board_->saves > saves);
+    // The toolbar floats on the board above the note, so nothing of it is cut off by the note's edges, and it
+    // stays on the screen.
+    QCOMPARE(toolbar->parentWidget(), board_);
+    QVERIFY(board_->layoutArea().contains(toolbar->geometry()));
+    const QRect inNote(note->mapFrom(board_, toolbar->pos()), toolbar->size());
+    QCOMPARE(inNote.y(), viewport->mapTo(note, click).y() - 30);
     if (nearRightEdge) {
-        QCOMPARE(toolbar->geometry().right() + 1, note->width() - 10);
-        QCOMPARE(toolbar->y(), viewport->mapTo(note, click).y() - 30);
-    } else {
-        // Narrower than the toolbar plus 20 px: the right limit wins and the toolbar is cut off on the left.
+        QCOMPARE(inNote.right() + 1, note->width() - 10);
+    } else if (notePos.x() > toolbar->width()) {
+        // Narrower than the toolbar plus 20 px: the right limit wins and the toolbar reaches out to the left.
         QVERIFY(toolbar->width() + 20 > note->width());
-        QCOMPARE(toolbar->x(), note->width() - toolbar->width() - 10);
-        QVERIFY(toolbar->x() < 0);
+        QCOMPARE(inNote.x(), note->width() - toolbar->width() - 10);
+    } else {
+        // There the screen's edge wins.
+        QCOMPARE(toolbar->x(), board_->layoutArea().left());
     }
+}
+
+void TestNoteFormatToolbar::toolbarIsCompactWithIcons()
+{
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(220, 180)));
+    NoteFormatToolbar* toolbar = note->formatToolbar();
+    note->show_toolbar_near_cursor();
+    // Every formatting button shows an icon, never its words.
+    for (QAction* action : {toolbar->boldAction(), toolbar->italicAction(), toolbar->underlineAction(),
+                            toolbar->alignLeftAction(), toolbar->alignCenterAction(), toolbar->alignRightAction()}) {
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+        auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+        QVERIFY(button);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QVERIFY2(button->width() <= 28, qPrintable(QStringLiteral("%1: %2").arg(action->text()).arg(button->width())));
+    }
+    // Compact: a little wider than a 220 px note, nowhere near a row of words.
+    QVERIFY2(toolbar->width() <= 400, qPrintable(QString::number(toolbar->width())));
+    // Every control lies inside the toolbar's own rectangle, none pushed into an overflow menu.
+    for (QWidget* child : toolbar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->objectName() != QLatin1String("qt_toolbar_ext_button"))
+            QVERIFY(toolbar->rect().contains(child->geometry()));
+    }
+    QVERIFY(toolbar->fontSizeBox()->isVisible());
+    QVERIFY(toolbar->widgetForAction(toolbar->alignRightAction())->isVisible());
 }
 
 void TestNoteFormatToolbar::resizingHidesMovingKeeps()
 {
-    NoteWidget note(board_, noteRecord(400, 300));
-    note.show_toolbar_near_cursor();
-    QVERIFY(note.formatToolbar()->isVisible());
-    note.move(note.pos() + QPoint(40, 30));
-    QVERIFY(note.formatToolbar()->isVisible());
-    note.resize(note.size() + QSize(20, 0));
-    QVERIFY(!note.formatToolbar()->isVisible());
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(400, 300)));
+    note->show_toolbar_near_cursor();
+    NoteFormatToolbar* toolbar = note->formatToolbar();
+    QVERIFY(toolbar->isVisible());
+    const QPoint before = toolbar->pos();
+    note->move(note->pos() + QPoint(40, 30));
+    QVERIFY(toolbar->isVisible());
+    // It travels with the note.
+    QCOMPARE(toolbar->pos(), before + QPoint(40, 30));
+    note->resize(note->size() + QSize(20, 0));
+    QVERIFY(!toolbar->isVisible());
+    // Closing the note takes its toolbar along.
+    QPointer<NoteFormatToolbar> guard(toolbar);
+    board_->notas.removeAll(note);
+    delete note;
+    QVERIFY(!guard);
 }
 
 void TestNoteFormatToolbar::focusRulesForHiding()

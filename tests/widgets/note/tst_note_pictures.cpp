@@ -6,6 +6,8 @@
 #include "widgets/note/note_pictures.h"
 #include "widgets/note/note_widget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -96,6 +98,10 @@ private Q_SLOTS:
     void alignImageAlignsItsParagraph();
     void draggingTheHandleResizesEqualPictures();
     void pictureWithoutSizeIsReportedByTheFilter();
+    void pastedImagesGoInAsDroppedOnes_data();
+    void pastedImagesGoInAsDroppedOnes();
+    void pastedPictureFilesGoInAsPictures();
+    void pastedTextStaysText();
 
 private:
     QString picture(const QString& name, const QSize& size);
@@ -331,6 +337,64 @@ void TestNotePictures::pictureWithoutSizeIsReportedByTheFilter()
     mouse(note.editor()->viewport(), QEvent::MouseButtonPress, rightHalfOf(note, 0), Qt::LeftButton);
     QVERIFY(log.contains(QStringLiteral("Error en eventFilter: ")));
     QVERIFY(!note.pictures()->isResizing());
+}
+
+void TestNotePictures::pastedImagesGoInAsDroppedOnes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("a screenshot is fitted into 400 x 300 and shown 300 wide")
+        << QSize(1920, 1080) << QSize(400, 225) << QSize(300, 168);
+    QTest::newRow("a small picture keeps its size") << QSize(200, 100) << QSize(200, 100) << QSize(200, 100);
+}
+
+void TestNotePictures::pastedImagesGoInAsDroppedOnes()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, stored);
+    QFETCH(QSize, shown);
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord()));
+    note->editor()->setPlainText(QStringLiteral("before "));
+    note->editor()->moveCursor(QTextCursor::End);
+    QImage screenshot(size, QImage::Format_RGB32);
+    screenshot.fill(QColor(30, 90, 160));
+    QGuiApplication::clipboard()->setImage(screenshot);
+    const int saves = board_->saves;
+
+    QTest::keySequence(note->editor(), QKeySequence::Paste);
+    const QList<Picture> pictures = picturesOf(note->editor()->document());
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(storedImage(pictures[0].format).size(), stored);
+    QCOMPARE(shownSize(pictures[0].format), shown);
+    QCOMPARE(note->editor()->document()->findBlock(pictures[0].position).blockFormat().alignment(), Qt::AlignCenter);
+    QVERIFY(board_->saves > saves);
+
+    // The context menu's "Paste" does the same.
+    dialogs_->onMenu = [](QMenu& menu) { return ScriptedDialogs::actionByPath(menu, {QStringLiteral("Paste")}); };
+    note->mostrar_menu_contextual_personalizado(QPoint(5, 5));
+    QCOMPARE(picturesOf(note->editor()->document()).size(), 2);
+}
+
+void TestNotePictures::pastedPictureFilesGoInAsPictures()
+{
+    NoteWidget note(board_, noteRecord());
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(picture(QStringLiteral("copied.png"), QSize(800, 600)))});
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keySequence(note.editor(), QKeySequence::Paste);
+    const QList<Picture> pictures = picturesOf(note.editor()->document());
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(shownSize(pictures[0].format), QSize(300, 225));
+}
+
+void TestNotePictures::pastedTextStaysText()
+{
+    NoteWidget note(board_, noteRecord());
+    QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
+    QTest::keySequence(note.editor(), QKeySequence::Paste);
+    QCOMPARE(note.editor()->toPlainText(), QStringLiteral("just words"));
+    QVERIFY(picturesOf(note.editor()->document()).isEmpty());
 }
 
 QTEST_MAIN(TestNotePictures)

@@ -3,6 +3,7 @@
 
 #include "widgets/note/note_widget.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -54,6 +55,10 @@ private Q_SLOTS:
     void cornerResizeClamps();
     void dragMovesAndSaves();
     void pressOnTitleNeitherDragsNorResizes();
+    void titleDraggedPastTheDragDistanceMovesTheNote();
+    void caretStaysWhereTheUserTypes();
+    void cornersWinOverTheEditor_data();
+    void cornersWinOverTheEditor();
     void closeWaitsForTheFade();
     void menuChoosesFunctionAndFontSize();
     void recordRoundTrip();
@@ -138,12 +143,20 @@ void TestNoteWidget::typingSavesAfterQuietPeriod()
 {
     NoteWidget note(board_, noteRecord(0, 0, 220, 180));
     const int before = board_->saves;
+    QCOMPARE(note.saveTimer()->interval(), 500);
+    // A long quiet period makes the restart visible without racing the clock: once time has passed, the next
+    // keystroke starts the whole period again.
+    note.saveTimer()->setInterval(60000);
     note.editor()->setPlainText(QStringLiteral("a"));
-    QTest::qWait(200);
-    note.editor()->setPlainText(QStringLiteral("ab"));
-    QCOMPARE(board_->saves, before);
     QVERIFY(note.saveTimer()->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(board_->saves, before + 1, 1000);
+    QTRY_VERIFY(note.saveTimer()->remainingTime() < 59000);
+    note.editor()->setPlainText(QStringLiteral("ab"));
+    QVERIFY(note.saveTimer()->remainingTime() > 59000);
+    QCOMPARE(board_->saves, before);
+    // When the quiet period ends, one save writes both keystrokes.
+    note.saveTimer()->setInterval(0);
+    note.saveTimer()->start();
+    QTRY_COMPARE(board_->saves, before + 1);
 }
 
 void TestNoteWidget::cornerResizeClamps_data()
@@ -199,6 +212,84 @@ void TestNoteWidget::pressOnTitleNeitherDragsNorResizes()
     QCOMPARE(note->geometry(), QRect(100, 100, 220, 180));
 }
 
+void TestNoteWidget::titleDraggedPastTheDragDistanceMovesTheNote()
+{
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
+    QLineEdit* title = note->titleEdit();
+    const int saves = board_->saves;
+    const int distance = QApplication::startDragDistance();
+    // The pointer as the user moves it: fixed screen points, whatever the title does meanwhile.
+    const QPoint start = title->mapToGlobal(QPoint(40, 10));
+    const auto pointer = [title, start](QEvent::Type type, QPoint delta, Qt::MouseButtons buttons) {
+        const QPoint global = start + delta;
+        QMouseEvent event(type, QPointF(title->mapFromGlobal(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(title, &event);
+    };
+
+    // Short of the drag distance the title keeps the pointer: nothing moves.
+    pointer(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    pointer(QEvent::MouseMove, QPoint(distance - 1, 0), Qt::LeftButton);
+    QCOMPARE(note->pos(), QPoint(100, 100));
+    // Past it, the note follows the pointer and the title selects nothing.
+    pointer(QEvent::MouseMove, QPoint(40, 25), Qt::LeftButton);
+    QCOMPARE(note->pos(), QPoint(140, 125));
+    pointer(QEvent::MouseMove, QPoint(60, -30), Qt::LeftButton);
+    QCOMPARE(note->pos(), QPoint(160, 70));
+    QVERIFY(!title->hasSelectedText());
+    pointer(QEvent::MouseButtonRelease, QPoint(60, -30), Qt::NoButton);
+    QVERIFY(board_->saves > saves);
+    QCOMPARE(board_->notas.last(), note);
+
+    // A click without moving still edits the title where it was clicked.
+    QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, QPoint(2, title->height() / 2));
+    QCOMPARE(note->pos(), QPoint(160, 70));
+    QCOMPARE(title->cursorPosition(), 0);
+}
+
+void TestNoteWidget::caretStaysWhereTheUserTypes()
+{
+    NoteWidget note(board_, noteRecord(0, 0, 220, 180));
+    QLineEdit* title = note.titleEdit();
+    QCOMPARE(title->text(), QStringLiteral("📝 Note"));
+    title->setCursorPosition(0);
+    // "casa" makes the note personal while the user types in front of the old prefix.
+    QTest::keyClicks(title, QStringLiteral("mi casa"));
+    QCOMPARE(note.currentColorFunction(), QStringLiteral("personal"));
+    QCOMPARE(title->text(), QStringLiteral("👤 mi casa Note"));
+    QCOMPARE(title->text().left(title->cursorPosition()), QStringLiteral("👤 mi casa"));
+    QTest::keyClicks(title, QStringLiteral(" nueva"));
+    QCOMPARE(title->text(), QStringLiteral("👤 mi casa nueva Note"));
+}
+
+void TestNoteWidget::cornersWinOverTheEditor_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("bottom-right, over the text") << QPoint(217, 177) << QPoint(40, 30) << QRect(100, 100, 260, 210);
+    QTest::newRow("top-right, over the menu button") << QPoint(217, 2) << QPoint(30, -20) << QRect(100, 80, 250, 200);
+}
+
+void TestNoteWidget::cornersWinOverTheEditor()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QPoint, delta);
+    QFETCH(QRect, expected);
+    auto* note = board_->adopt(new NoteWidget(board_, noteRecord(100, 100, 220, 180)));
+    // Whatever lies under the corner, the press goes to the note's own corner handling.
+    QWidget* under = note->childAt(corner);
+    QVERIFY(under);
+    QCOMPARE(under->objectName(), QStringLiteral("corner_grip"));
+    const QPoint local = under->mapFrom(note, corner);
+    mouse(under, QEvent::MouseButtonPress, local, {}, Qt::LeftButton);
+    QVERIFY(note->isResizing());
+    mouse(under, QEvent::MouseMove, local, delta, Qt::LeftButton);
+    mouse(under, QEvent::MouseButtonRelease, local, delta, Qt::NoButton);
+    QCOMPARE(note->geometry(), expected);
+    QVERIFY(!note->isResizing());
+}
+
 void TestNoteWidget::closeWaitsForTheFade()
 {
     auto* first = board_->adopt(new NoteWidget(board_, noteRecord(0, 0, 220, 180)));
@@ -206,9 +297,10 @@ void TestNoteWidget::closeWaitsForTheFade()
     auto* last = board_->adopt(new NoteWidget(board_, noteRecord(20, 0, 220, 180)));
     const int before = board_->saves;
     closing->cerrar_animado();
-    QTest::qWait(150);
+    // The close waits for its fade before the note leaves the board.
     QVERIFY(board_->notas.contains(closing.data()));
-    QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 2000);
+    QCOMPARE(board_->saves, before);
+    QTRY_VERIFY(closing.isNull());
     QCOMPARE(board_->notas, QList<BoardItem*>({first, last}));
     QCOMPARE(board_->saves, before + 1);
 }

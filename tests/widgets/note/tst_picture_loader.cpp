@@ -13,6 +13,8 @@ private Q_SLOTS:
     void refusesWhatItCannotRead_data();
     void refusesWhatItCannotRead();
     void encodesAsPngDataUri();
+    void fitsDecodedPictures_data();
+    void fitsDecodedPictures();
 
 private:
     QTemporaryDir dir_;
@@ -95,6 +97,36 @@ void TestPictureLoader::encodesAsPngDataUri()
     const QImage decoded = QImage::fromData(QByteArray::fromBase64(uri.mid(22).toLatin1()), "PNG");
     QCOMPARE(decoded.size(), image.size());
     QCOMPARE(decoded.pixelColor(5, 5), QColor(10, 20, 30, 128));
+}
+
+void TestPictureLoader::fitsDecodedPictures_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QSize>("expected"); // empty: refused
+    QTest::newRow("a screenshot fitted like a file") << QSize(1920, 1080) << QImage::Format_RGB32 << QSize(400, 225);
+    QTest::newRow("a small picture unchanged") << QSize(200, 100) << QImage::Format_ARGB32 << QSize(200, 100);
+    // One bit a pixel keeps this fixture small; it has more pixels than any picture a file may bring.
+    QTest::newRow("over the pixel limit, refused") << QSize(9000, 8000) << QImage::Format_Mono << QSize();
+    QTest::newRow("no picture at all, refused") << QSize() << QImage::Format_RGB32 << QSize();
+}
+
+void TestPictureLoader::fitsDecodedPictures()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(QSize, expected);
+    QImage image;
+    if (size.isValid()) {
+        image = QImage(size, format);
+        image.fill(0);
+    }
+    const PictureLoader::Result result = PictureLoader::fit(image, QSize(400, 300));
+    if (expected.isEmpty())
+        QVERIFY(result.image.isNull());
+    else
+        QCOMPARE(result.image.size(), expected);
+    QCOMPARE(result.error.isEmpty(), !expected.isEmpty());
 }
 
 QTEST_MAIN(TestPictureLoader)

@@ -3,9 +3,12 @@
 
 #include "widgets/utility/calculator_widget.h"
 
+#include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +18,9 @@ Record calculatorRecord()
     Record r = Record::object();
     r["x"] = 100;
     r["y"] = 100;
+    // Taller than the table's 300 px: the keypad needs more than that (see minimumSizeFitsTheKeypad).
     r["w"] = 220;
-    r["h"] = 300;
+    r["h"] = 340;
     r["title"] = "Sums";
     r["type"] = "calculator";
     r["color"] = 5;
@@ -46,6 +50,9 @@ private Q_SLOTS:
     void resizeZone();
     void cornerResize_data();
     void cornerResize();
+    void minimumSizeFitsTheKeypad();
+    void displayShowsTheWholeValue_data();
+    void displayShowsTheWholeValue();
 
 private:
     ScriptedDialogs* dialogs_ = nullptr;
@@ -71,7 +78,8 @@ void TestCalculatorWidget::cleanup()
 void TestCalculatorWidget::freshCalculator()
 {
     CalculatorWidget calculator(board_, Record());
-    QCOMPARE(calculator.geometry(), QRect(200, 150, 220, 300));
+    // The default 220 x 300, or taller where the keypad needs it.
+    QCOMPARE(calculator.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize())));
     QCOMPARE(calculator.titleEdit()->text(), QStringLiteral("Calculator"));
     QCOMPARE(calculator.displayField()->text(), QStringLiteral("0"));
     QVERIFY(calculator.displayField()->isReadOnly());
@@ -140,7 +148,7 @@ void TestCalculatorWidget::restoredRecordContinues()
     record["current_input"] = "2+";
     record["result"] = "2+";
     CalculatorWidget calculator(board_, record);
-    QCOMPARE(calculator.geometry(), QRect(100, 100, 220, 300));
+    QCOMPARE(calculator.geometry(), QRect(100, 100, 220, 340));
     QCOMPARE(calculator.titleEdit()->text(), QStringLiteral("Sums"));
     QCOMPARE(calculator.displayField()->text(), QStringLiteral("2+"));
     // The palette index is kept for the record, but the calculator stays dark.
@@ -164,21 +172,22 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
     Record record = calculatorRecord();
     record.erase("h");
     CalculatorWidget calculator(board_, record);
-    QCOMPARE(calculator.geometry(), QRect(200, 150, 220, 300));
+    QCOMPARE(calculator.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize())));
 
+    // A height that is no number is as good as none.
     record["h"] = "tall";
-    QVERIFY_THROWS_EXCEPTION(RecordError, CalculatorWidget(board_, record));
+    QCOMPARE(CalculatorWidget(board_, record).geometry(), QRect(200, 150, 220, 300));
 }
 
 void TestCalculatorWidget::resizeZone_data()
 {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<bool>("inside");
-    // A 220 x 300 calculator: the zone is the bottom-right 10 px square.
-    QTest::newRow("zone's top-left pixel") << QPoint(210, 290) << true;
-    QTest::newRow("last pixel") << QPoint(219, 299) << true;
-    QTest::newRow("one pixel left of it") << QPoint(209, 295) << false;
-    QTest::newRow("one pixel above it") << QPoint(215, 289) << false;
+    // A 220 x 340 calculator: the zone is the bottom-right 10 px square.
+    QTest::newRow("zone's top-left pixel") << QPoint(210, 330) << true;
+    QTest::newRow("last pixel") << QPoint(219, 339) << true;
+    QTest::newRow("one pixel left of it") << QPoint(209, 335) << false;
+    QTest::newRow("one pixel above it") << QPoint(215, 329) << false;
 }
 
 void TestCalculatorWidget::resizeZone()
@@ -191,13 +200,14 @@ void TestCalculatorWidget::resizeZone()
 
 void TestCalculatorWidget::cornerResize_data()
 {
+    // An empty expected rectangle: the calculator ends at its minimum size, with the corner opposite the
+    // dragged one in place.
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("own zone grows") << QPoint(215, 295) << QPoint(40, 30) << QRect(100, 100, 260, 330);
-    QTest::newRow("own zone stops at 150 x 150") << QPoint(215, 295) << QPoint(-300, -300) << QRect(100, 100, 150, 150);
-    QTest::newRow("frame's top-left corner still resizes")
-        << QPoint(3, 3) << QPoint(500, 500) << QRect(169, 249, 151, 151);
+    QTest::newRow("own zone grows") << QPoint(215, 335) << QPoint(40, 30) << QRect(100, 100, 260, 370);
+    QTest::newRow("own zone stops at the minimum") << QPoint(215, 335) << QPoint(-300, -300) << QRect();
+    QTest::newRow("frame's top-left corner stops at the minimum") << QPoint(3, 3) << QPoint(500, 500) << QRect();
 }
 
 void TestCalculatorWidget::cornerResize()
@@ -206,14 +216,103 @@ void TestCalculatorWidget::cornerResize()
     QFETCH(QPoint, delta);
     QFETCH(QRect, expected);
     auto* calculator = board_->adopt(new CalculatorWidget(board_, calculatorRecord()));
-    const QPoint start = calculator->mapToGlobal(press);
-    mouseAt(calculator, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QCOMPARE(calculator->size(), QSize(220, 340));
+    const QRect start = calculator->geometry();
+    // The press lands on whatever lies under that corner point: the corner still wins.
+    QWidget* target = calculator->childAt(press);
+    QVERIFY(target);
+    QCOMPARE(target->objectName(), QStringLiteral("corner_grip"));
+    const QPoint global = calculator->mapToGlobal(press);
+    mouseAt(target, QEvent::MouseButtonPress, global, Qt::LeftButton);
     const int saves = board_->saves;
-    mouseAt(calculator, QEvent::MouseMove, start + delta, Qt::LeftButton);
-    QCOMPARE(calculator->geometry(), expected);
-    mouseAt(calculator, QEvent::MouseButtonRelease, start + delta);
+    mouseAt(target, QEvent::MouseMove, global + delta, Qt::LeftButton);
+    const QSize minimum = calculator->minimumSize();
+    if (expected.isNull()) {
+        QCOMPARE(calculator->width() - minimum.width() <= 1, true);
+        QCOMPARE(calculator->height() - minimum.height() <= 1, true);
+        if (press.x() < 20)
+            QCOMPARE(calculator->geometry().bottomRight(), start.bottomRight());
+        else
+            QCOMPARE(calculator->pos(), start.topLeft());
+    } else {
+        QCOMPARE(calculator->geometry(), expected);
+    }
+    mouseAt(target, QEvent::MouseButtonRelease, global + delta);
     QVERIFY(!calculator->isCornerResizing() && !calculator->isResizing());
     QCOMPARE(board_->saves, saves + 2);
+}
+
+void TestCalculatorWidget::minimumSizeFitsTheKeypad()
+{
+    auto* calculator = board_->adopt(new CalculatorWidget(board_, calculatorRecord()));
+    const QSize minimum = calculator->minimumSize();
+    QVERIFY(minimum.width() >= 150 && minimum.height() >= 150);
+    QCOMPARE(minimum, calculator->background()->layout()->minimumSize().expandedTo(QSize(150, 150)));
+    // A record asking for less gets the minimum; the keys keep their own minimum size and never overlap.
+    Record small = calculatorRecord();
+    small["w"] = 150;
+    small["h"] = 150;
+    auto* crushed = board_->adopt(new CalculatorWidget(board_, small));
+    QCOMPARE(crushed->size(), minimum);
+    crushed->background()->layout()->activate();
+    const QList<QPushButton*> keys = crushed->background()->findChildren<QPushButton*>(QRegularExpression("^key_"));
+    QCOMPARE(keys.size(), 18);
+    for (QPushButton* key : keys) {
+        QVERIFY2(key->width() >= 44 && key->height() >= 38, qPrintable(key->text()));
+        const QRect r(key->mapTo(crushed, QPoint(0, 0)), key->size());
+        QVERIFY2(crushed->rect().contains(r), qPrintable(key->text()));
+        // The bottom-right corner stays free for resizing.
+        QVERIFY2(!r.contains(QPoint(crushed->width() - 5, crushed->height() - 5)), qPrintable(key->text()));
+    }
+}
+
+void TestCalculatorWidget::displayShowsTheWholeValue_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("shrinks");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short value at full size") << "7 / 2 ="
+                                              << "3.5" << false << false;
+    QTest::newRow("0.1 + 0.2 in a smaller font") << "0 . 1 + 0 . 2 ="
+                                                 << "0.30000000000000004" << true << false;
+    QTest::newRow("exact 22-digit product in a smaller font") << "9 9 9 9 9 9 9 9 9 9 9 * 9 9 9 9 9 9 9 9 9 9 9 ="
+                                                              << "9999999999800000000001" << true << false;
+    QTest::newRow("2 ** 200: its start, an ellipsis, the whole value as tooltip")
+        << "2 * * 2 0 0 ="
+        << "1606938044258990275541962092341162602522202993782792835301376" << true << true;
+}
+
+void TestCalculatorWidget::displayShowsTheWholeValue()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, value);
+    QFETCH(bool, shrinks);
+    QFETCH(bool, cut);
+    auto* calculator = board_->adopt(new CalculatorWidget(board_, calculatorRecord()));
+    calculator->background()->layout()->activate();
+    for (const QString& text : keys.split(QLatin1Char(' ')))
+        calculator->on_button_click(text);
+    QCOMPARE(calculator->result(), value);
+    QLineEdit* display = calculator->displayField();
+    QCOMPARE(display->font().pixelSize() < 18, shrinks);
+    QVERIFY(display->font().pixelSize() >= 10);
+    const int textWidth = QFontMetrics(display->font()).horizontalAdvance(display->text());
+    QVERIFY2(textWidth <= display->width() - 22,
+             qPrintable(QStringLiteral("%1 px in %2").arg(textWidth).arg(display->width())));
+    if (cut) {
+        QVERIFY(display->text().endsWith(QChar(0x2026)));
+        QVERIFY(value.startsWith(display->text().chopped(1)));
+        QVERIFY(display->text().size() > 10);
+        QCOMPARE(display->toolTip(), value);
+    } else {
+        QCOMPARE(display->text(), value);
+        QVERIFY(display->toolTip().isEmpty());
+    }
+    // Widening the calculator gives the value room again.
+    calculator->resize(900, calculator->height());
+    calculator->background()->layout()->activate();
+    QTRY_COMPARE(display->text(), value);
 }
 
 QTEST_MAIN(TestCalculatorWidget)

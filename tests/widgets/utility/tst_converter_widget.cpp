@@ -323,8 +323,6 @@ void TestConverterWidget::unreadableRecords_data()
                                             << R"("length")";
     QTest::newRow("quantity as a number") << "conversion_type"
                                           << "2";
-    QTest::newRow("colour past the palette") << "color"
-                                             << "15";
     QTest::newRow("height as text") << "h"
                                     << R"("tall")";
     QTest::newRow("no width") << "w"

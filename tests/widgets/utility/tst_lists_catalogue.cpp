@@ -29,12 +29,15 @@ void TestListsCatalogue::buildsEachKind_data()
                               << "PomodoroWidget";
     QTest::newRow("converter") << R"({"type": "converter"})"
                                << "ConverterWidget";
+    // A colour outside the palette or one unreadable task does not cost the widget.
     QTest::newRow("to-do colour outside the palette") << R"({"type": "todo", "color": 15})"
-                                                      << "NoteWidget";
+                                                      << "TodoWidget";
     QTest::newRow("to-do task without text") << R"({"type": "todo", "tasks": [{"completed": true}]})"
-                                             << "NoteWidget";
+                                             << "TodoWidget";
     QTest::newRow("pomodoro colour outside its palette") << R"({"type": "pomodoro", "color": 10})"
-                                                         << "NoteWidget";
+                                                         << "PomodoroWidget";
+    QTest::newRow("to-do tasks that are no list") << R"({"type": "todo", "tasks": "milk"})"
+                                                  << "NoteWidget";
     QTest::newRow("converter unknown quantity") << R"({"type": "converter", "conversion_type": "Money"})"
                                                 << "NoteWidget";
 }

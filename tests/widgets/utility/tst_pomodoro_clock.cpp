@@ -27,8 +27,8 @@ private Q_SLOTS:
     void lengthsOutsideTheirRangeAreRefused_data();
     void lengthsOutsideTheirRangeAreRefused();
     void recordRoundTrip();
-    void wrongTypesMakeTheRecordUnreadable_data();
-    void wrongTypesMakeTheRecordUnreadable();
+    void oddValuesAreReadLeniently_data();
+    void oddValuesAreReadLeniently();
 };
 
 void TestPomodoroClock::formatsMinutesAndSeconds_data()
@@ -200,19 +200,39 @@ void TestPomodoroClock::recordRoundTrip()
     QCOMPARE(back.breakTime(), 420);
 }
 
-void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable_data()
+void TestPomodoroClock::oddValuesAreReadLeniently_data()
 {
+    // Values of another JSON form are read as they plainly mean; what has no meaning keeps the default.
     QTest::addColumn<QString>("json");
-    QTest::newRow("time left as text") << QStringLiteral(R"({"time_left": "90"})");
-    QTest::newRow("running as a number") << QStringLiteral(R"({"is_running": 1})");
-    QTest::newRow("work time as a fraction") << QStringLiteral(R"({"work_time": 12.5})");
-    QTest::newRow("count as null") << QStringLiteral(R"({"pomodoros": null})");
+    QTest::addColumn<int>("timeLeft");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("workTime");
+    QTest::addColumn<int>("count");
+    const PomodoroClock fresh;
+    QTest::newRow("time left as text") << QStringLiteral(R"({"time_left": "90"})") << 90 << false << fresh.workTime()
+                                       << 0;
+    QTest::newRow("running as a number") << QStringLiteral(R"({"is_running": 1})") << fresh.timeLeft() << true
+                                         << fresh.workTime() << 0;
+    QTest::newRow("work time as a fraction")
+        << QStringLiteral(R"({"work_time": 12.4})") << fresh.timeLeft() << false << 12 << 0;
+    QTest::newRow("count as null") << QStringLiteral(R"({"pomodoros": null})") << fresh.timeLeft() << false
+                                   << fresh.workTime() << 0;
+    QTest::newRow("time left as a clock text") << QStringLiteral(R"({"time_left": "10:00", "pomodoros": "3"})")
+                                               << fresh.timeLeft() << false << fresh.workTime() << 3;
 }
 
-void TestPomodoroClock::wrongTypesMakeTheRecordUnreadable()
+void TestPomodoroClock::oddValuesAreReadLeniently()
 {
     QFETCH(QString, json);
-    QVERIFY_THROWS_EXCEPTION(RecordError, PomodoroClock::fromRecord(Record::parse(json.toStdString())));
+    QFETCH(int, timeLeft);
+    QFETCH(bool, running);
+    QFETCH(int, workTime);
+    QFETCH(int, count);
+    const PomodoroClock clock = PomodoroClock::fromRecord(Record::parse(json.toStdString()));
+    QCOMPARE(clock.timeLeft(), timeLeft);
+    QCOMPARE(clock.isRunning(), running);
+    QCOMPARE(clock.workTime(), workTime);
+    QCOMPARE(clock.pomodorosCompleted(), count);
 }
 
 QTEST_GUILESS_MAIN(TestPomodoroClock)

@@ -339,18 +339,21 @@ void TestPomodoroWidget::runningRecordResumesCounting()
 
 void TestPomodoroWidget::unreadableRecords_data()
 {
+    // None of these costs the widget any more: each value takes its nearest meaning or its default.
     QTest::addColumn<QString>("extra");
-    QTest::newRow("colour past the ten-colour palette") << R"({"color": 10})";
-    QTest::newRow("colour as a word") << R"({"color": "blue"})";
-    QTest::newRow("time left as text") << R"({"time_left": "10:00"})";
-    QTest::newRow("running as text") << R"({"is_running": "yes"})";
+    QTest::addColumn<int>("color");
+    QTest::newRow("colour past the ten-colour palette") << R"({"color": 10})" << 9;
+    QTest::newRow("colour as a word") << R"({"color": "blue"})" << 0;
+    QTest::newRow("time left as text") << R"({"time_left": "10:00"})" << 0;
+    QTest::newRow("running as text") << R"({"is_running": "yes"})" << 0;
 }
 
 void TestPomodoroWidget::unreadableRecords()
 {
     QFETCH(QString, extra);
-    QVERIFY_THROWS_EXCEPTION(RecordError, PomodoroWidget(board_, pomodoroRecord(extra.toUtf8().constData())));
-    QVERIFY(board_->findChildren<PomodoroWidget*>().isEmpty());
+    QFETCH(int, color);
+    PomodoroWidget widget(board_, pomodoroRecord(extra.toUtf8().constData()));
+    QCOMPARE(widget.to_dict()["color"].get<int>(), color);
 }
 
 QTEST_MAIN(TestPomodoroWidget)

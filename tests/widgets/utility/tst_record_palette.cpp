@@ -31,17 +31,21 @@ void TestRecordPalette::paletteIndex()
 
 void TestRecordPalette::paletteIndexOutsideThePalette_data()
 {
+    // A colour never costs the widget: the nearest end of the palette, or the first colour.
     QTest::addColumn<QString>("json");
-    QTest::newRow("one past the end") << QStringLiteral(R"({"color": 10})");
-    QTest::newRow("negative") << QStringLiteral(R"({"color": -1})");
-    QTest::newRow("word") << QStringLiteral(R"({"color": "red"})");
-    QTest::newRow("fraction") << QStringLiteral(R"({"color": 2.5})");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one past the end") << QStringLiteral(R"({"color": 10})") << 9;
+    QTest::newRow("negative") << QStringLiteral(R"({"color": -1})") << 0;
+    QTest::newRow("word") << QStringLiteral(R"({"color": "red"})") << 0;
+    QTest::newRow("fraction") << QStringLiteral(R"({"color": 2.4})") << 2;
+    QTest::newRow("list") << QStringLiteral(R"({"color": [3]})") << 0;
 }
 
 void TestRecordPalette::paletteIndexOutsideThePalette()
 {
     QFETCH(QString, json);
-    QVERIFY_THROWS_EXCEPTION(RecordError, paletteIndexFrom(Record::parse(json.toStdString()), 10));
+    QFETCH(int, expected);
+    QCOMPARE(paletteIndexFrom(Record::parse(json.toStdString()), 10), expected);
 }
 
 void TestRecordPalette::absentRecords()

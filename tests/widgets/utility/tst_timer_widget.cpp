@@ -179,7 +179,6 @@ void TestTimerWidget::unreadableRecord_data()
     QTest::newRow("elapsed time as text") << QByteArray("elapsed_time") << QByteArray("\"5\"");
     QTest::newRow("lap that is not a number") << QByteArray("lap_times") << QByteArray("[1, null]");
     QTest::newRow("laps that are not a list") << QByteArray("lap_times") << QByteArray("3");
-    QTest::newRow("content that is not text") << QByteArray("content") << QByteArray("[]");
     QTest::newRow("missing geometry") << QByteArray("w") << QByteArray();
 }
 

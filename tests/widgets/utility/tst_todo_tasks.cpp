@@ -33,6 +33,8 @@ private Q_SLOTS:
     void recordRoundTrip();
     void unreadableTasks_data();
     void unreadableTasks();
+    void oddTasksAreReadOrSkipped_data();
+    void oddTasksAreReadOrSkipped();
 };
 
 void TestTodoTasks::cleansTaskText_data()
@@ -112,11 +114,43 @@ void TestTodoTasks::unreadableTasks_data()
 {
     QTest::addColumn<QString>("json");
     QTest::newRow("tasks not an array") << QStringLiteral(R"({"tasks": {"text": "a"}})");
-    QTest::newRow("task not an object") << QStringLiteral(R"({"tasks": ["a"]})");
-    QTest::newRow("task without text") << QStringLiteral(R"({"tasks": [{"completed": false}]})");
-    QTest::newRow("task without completed") << QStringLiteral(R"({"tasks": [{"text": "a"}]})");
-    QTest::newRow("text as a number") << QStringLiteral(R"({"tasks": [{"text": 5, "completed": false}]})");
-    QTest::newRow("completed as text") << QStringLiteral(R"({"tasks": [{"text": "a", "completed": "yes"}]})");
+}
+
+void TestTodoTasks::oddTasksAreReadOrSkipped_data()
+{
+    // One task that cannot be read costs that task only; plain values are read as they mean.
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<bool>>("done");
+    QTest::newRow("task as a bare text") << QStringLiteral(R"({"tasks": ["a"]})") << QStringList{"a"}
+                                         << QList<bool>{false};
+    QTest::newRow("task without text is skipped")
+        << QStringLiteral(R"({"tasks": [{"completed": false}, {"text": "b", "completed": true}]})") << QStringList{"b"}
+        << QList<bool>{true};
+    QTest::newRow("task without its flag is to do")
+        << QStringLiteral(R"({"tasks": [{"text": "a"}]})") << QStringList{"a"} << QList<bool>{false};
+    QTest::newRow("text as a number") << QStringLiteral(R"({"tasks": [{"text": 5, "completed": false}]})")
+                                      << QStringList{"5"} << QList<bool>{false};
+    QTest::newRow("flag as text") << QStringLiteral(R"({"tasks": [{"text": "a", "completed": "yes"}]})")
+                                  << QStringList{"a"} << QList<bool>{true};
+    QTest::newRow("task that is a list is skipped")
+        << QStringLiteral(R"({"tasks": [[1], {"text": "c"}]})") << QStringList{"c"} << QList<bool>{false};
+}
+
+void TestTodoTasks::oddTasksAreReadOrSkipped()
+{
+    QFETCH(QString, json);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<bool>, done);
+    const TodoTasks tasks = TodoTasks::fromRecord(Record::parse(json.toStdString()));
+    QStringList readTexts;
+    QList<bool> readDone;
+    for (const TodoTask& task : tasks.items()) {
+        readTexts << task.text;
+        readDone << task.completed;
+    }
+    QCOMPARE(readTexts, texts);
+    QCOMPARE(readDone, done);
 }
 
 void TestTodoTasks::unreadableTasks()

@@ -3,10 +3,12 @@
 
 #include "widgets/utility/todo_widget.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void clearingRemovesDoneTasks();
     void dragAndBottomRightResize_data();
     void dragAndBottomRightResize();
+    void longTasksWrapAndTheSelectionStaysReadable();
     void recordRoundTrip();
     void unreadableRecords_data();
     void unreadableRecords();
@@ -233,6 +236,31 @@ void TestTodoWidget::dragAndBottomRightResize()
     QCOMPARE(board_->notas, QList<BoardItem*>({list, other}));
 }
 
+void TestTodoWidget::longTasksWrapAndTheSelectionStaysReadable()
+{
+    Record record = todoRecord(100, 100, 260, 320);
+    record["tasks"] = Record::parse(R"([{"text": "milk", "completed": false},
+        {"text": "call the plumber about the leaking tap in the upstairs bathroom before Friday", "completed": false},
+        {"text": "https://example.org/a/very/long/address/without/any/spaces/at/all/in/it", "completed": true}])");
+    auto* list = board_->adopt(new TodoWidget(board_, record));
+    QListWidget* tasks = list->tasksList();
+    list->background()->layout()->activate();
+    QTRY_VERIFY(tasks->viewport()->width() > 0);
+    QCOMPARE(tasks->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QTRY_COMPARE(tasks->horizontalScrollBar()->maximum(), 0);
+    // Long tasks take several lines within the list's width.
+    const QRect shortRow = tasks->visualItemRect(tasks->item(0));
+    for (int row : {1, 2}) {
+        const QRect longRow = tasks->visualItemRect(tasks->item(row));
+        QVERIFY2(longRow.height() >= 2 * shortRow.height() - 12, qPrintable(QString::number(longRow.height())));
+        QVERIFY(longRow.right() <= tasks->viewport()->width());
+    }
+    // The selected row keeps dark text on its pale blue.
+    tasks->setCurrentRow(1);
+    QVERIFY(tasks->item(1)->isSelected());
+    QCOMPARE(tasks->palette().color(QPalette::HighlightedText), QColor(0x22, 0x22, 0x22));
+}
+
 void TestTodoWidget::recordRoundTrip()
 {
     TodoWidget list(board_, todoRecord(7, 8, 270, 330));
@@ -249,28 +277,37 @@ void TestTodoWidget::recordRoundTrip()
 
 void TestTodoWidget::unreadableRecords_data()
 {
+    // Only a list of tasks that is no list makes the record unreadable (a note then stands in for it, keeping
+    // the record whole); a colour, one odd task or a size of the wrong form never cost the list.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("json");
+    QTest::addColumn<int>("tasks"); // -1: unreadable
     QTest::newRow("colour past the palette") << "color"
-                                             << "15";
+                                             << "15" << 3;
     QTest::newRow("negative colour") << "color"
-                                     << "-1";
+                                     << "-1" << 3;
     QTest::newRow("task without text") << "tasks"
-                                       << R"([{"completed": false}])";
+                                       << R"([{"completed": false}, {"text": "b", "completed": false}])" << 1;
     QTest::newRow("task without completed") << "tasks"
-                                            << R"([{"text": "a"}])";
-    QTest::newRow("tasks not a list") << "tasks"
-                                      << R"("milk")";
+                                            << R"([{"text": "a"}])" << 1;
     QTest::newRow("width as text") << "w"
-                                   << R"("wide")";
+                                   << R"("wide")" << 3;
+    QTest::newRow("tasks not a list") << "tasks"
+                                      << R"("milk")" << -1;
 }
 
 void TestTodoWidget::unreadableRecords()
 {
     QFETCH(QString, key);
     QFETCH(QString, json);
+    QFETCH(int, tasks);
     Record record = todoRecord(0, 0, 260, 320);
     record[key.toStdString()] = Record::parse(json.toStdString());
+    if (tasks >= 0) {
+        TodoWidget list(board_, record);
+        QCOMPARE(list.to_dict()["tasks"].size(), std::size_t(tasks));
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(RecordError, TodoWidget(board_, record));
     QVERIFY(board_->findChildren<TodoWidget*>().isEmpty());
 }

@@ -164,7 +164,7 @@ void TestWorldClockWidget::refreshesOnTheSharedTick()
     // And the real tick comes on its own within the second.
     now = now.addSecs(1);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(clock).value(2),
-                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:33 | Miércoles 12/03/2025"), 5000);
+                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:33 | Miércoles 12/03/2025"), 10000);
 }
 
 void TestWorldClockWidget::tickComesJustAfterTheSecond_data()

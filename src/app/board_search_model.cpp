@@ -1,0 +1,89 @@
+#include "app/board_search_model.h"
+
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/board_item.h"
+
+#include <cstring>
+
+BoardSearchModel::BoardSearchModel(BoardInterface* board, QObject* parent)
+    : QAbstractListModel(parent)
+    , board_(board)
+{
+}
+
+BoardSearchModel::Kind BoardSearchModel::kindOf(const BoardItem* item)
+{
+    // By class, so that finding a kind never asks a widget for its whole record.
+    static const struct {
+        const char* className;
+        const char* icon;
+        const char* name;
+    } kinds[] = {
+        {"NoteWidget", "🗒️", "Note"},         {"TimerWidget", "⏰", "Stopwatch"},
+        {"CalculatorWidget", "📟", "Calculator"},   {"TodoWidget", "✅", "To-do list"},
+        {"PomodoroWidget", "⏳", "Pomodoro"},       {"ConverterWidget", "🔄", "Converter"},
+        {"WorldClockWidget", "🌍", "World clock"},  {"CalendarWidget", "📅", "Calendar"},
+        {"ContactManagerWidget", "📇", "Contacts"}, {"InterviewWidget", "🎯", "Interview"},
+        {"ChatGPTWidget", "🤖", "Chat"},         {"FlashcardsWidget", "🧠", "Flashcards"},
+    };
+    const char* className = item ? item->metaObject()->className() : "";
+    for (const auto& kind : kinds) {
+        if (std::strcmp(kind.className, className) == 0)
+            return {QString::fromUtf8(kind.icon), QString::fromUtf8(kind.name)};
+    }
+    return {QStringLiteral("▫️"), QStringLiteral("Widget")};
+}
+
+void BoardSearchModel::refresh(const QString& query)
+{
+    QVector<BoardSearch::Entry> entries;
+    QVector<QPointer<BoardItem>> items;
+    entries.reserve(board_->notas.size());
+    items.reserve(board_->notas.size());
+    for (BoardItem* item : std::as_const(board_->notas)) {
+        // A widget fading out for good is no longer on the board.
+        if (item->isClosing())
+            continue;
+        entries.append({item, item->searchText()});
+        items.append(item);
+    }
+    beginResetModel();
+    search_.setEntries(entries);
+    items_ = std::move(items);
+    words_ = boardsearch::queryWords(query);
+    results_ = search_.find(query, BoardSearch::Detail::Ranking);
+    endResetModel();
+}
+
+const SearchResult& BoardSearchModel::resultAt(int row) const
+{
+    SearchResult& result = results_[row];
+    if (!result.described)
+        search_.describe(result, words_);
+    return result;
+}
+
+int BoardSearchModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(results_.size());
+}
+
+QVariant BoardSearchModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= results_.size() || role != Qt::DisplayRole)
+        return {};
+    const SearchResult& r = resultAt(index.row());
+    return QStringLiteral("%1: %2\n%3").arg(kindAt(index.row()).name, r.title, r.line);
+}
+
+BoardItem* BoardSearchModel::itemAt(int row) const
+{
+    if (row < 0 || row >= results_.size())
+        return nullptr;
+    return items_.value(results_.at(row).entry);
+}
+
+BoardSearchModel::Kind BoardSearchModel::kindAt(int row) const
+{
+    return kindOf(itemAt(row));
+}

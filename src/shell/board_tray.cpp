@@ -1,0 +1,106 @@
+#include "shell/board_tray.h"
+
+#include "shell/notilla_app_delegate.h"
+#include "widgets/frame/board_interface.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+
+namespace {
+QWidget* boardWidget()
+{
+    BoardInterface* board = NotillaAppDelegate::findBoard();
+    return board ? board->boardWidget() : nullptr;
+}
+
+// The menu of the menu bar with this position: 0 application, 1 widgets, 2 templates, 3 window.
+QMenu* barMenu(const NotillaAppDelegate& delegate, int index)
+{
+    const QList<QAction*> menus = delegate.menuBar() ? delegate.menuBar()->actions() : QList<QAction*>();
+    return index < menus.size() ? menus[index]->menu() : nullptr;
+}
+} // namespace
+
+BoardTray::BoardTray(NotillaAppDelegate& delegate, QObject* parent)
+    : QObject(parent)
+    , delegate_(delegate)
+    , menu_(new QMenu)
+{
+    showHide_ = menu_->addAction(QStringLiteral("Hide the board"));
+    connect(showHide_, &QAction::triggered, this, &BoardTray::toggleBoard);
+    menu_->addSeparator();
+
+    QAction* note = menu_->addAction(QStringLiteral("🗒️ New note"));
+    connect(note, &QAction::triggered, this, [this] {
+        showBoard(boardWidget());
+        delegate_.createNote();
+    });
+    // The menu bar's actions themselves, so a template or a widget kind acts the same from either place.
+    if (QMenu* widgets = barMenu(delegate_, 1))
+        menu_->addMenu(QStringLiteral("Widgets"))->addActions(widgets->actions());
+    if (QMenu* templates = barMenu(delegate_, 2))
+        menu_->addMenu(QStringLiteral("Template"))->addActions(templates->actions());
+    if (delegate_.transparentAction())
+        menu_->addAction(delegate_.transparentAction());
+    menu_->addSeparator();
+    if (QMenu* application = barMenu(delegate_, 0); application && !application->actions().isEmpty())
+        menu_->addAction(application->actions().constLast());
+
+    connect(menu_, &QMenu::aboutToShow, this, &BoardTray::updateShowHideText);
+    updateShowHideText();
+}
+
+BoardTray::~BoardTray()
+{
+    // The icon (a child) goes first: it shows the menu.
+    delete icon_;
+    delete menu_;
+}
+
+bool BoardTray::showIconIfAvailable()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    if (!icon_) {
+        icon_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        icon_->setToolTip(QStringLiteral("Velmora"));
+        icon_->setContextMenu(menu_);
+        connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                toggleBoard();
+        });
+    }
+    icon_->show();
+    return true;
+}
+
+void BoardTray::toggleBoard()
+{
+    QWidget* board = boardWidget();
+    if (!board)
+        return;
+    if (board->isVisible() && !board->isMinimized())
+        board->hide();
+    else
+        showBoard(board);
+    updateShowHideText();
+}
+
+void BoardTray::showBoard(QWidget* board)
+{
+    if (!board)
+        return;
+    if (board->isMinimized() || !board->isVisible())
+        board->showMaximized();
+    board->raise();
+    board->activateWindow();
+}
+
+void BoardTray::updateShowHideText()
+{
+    QWidget* board = boardWidget();
+    const bool onScreen = board && board->isVisible() && !board->isMinimized();
+    showHide_->setText(onScreen ? QStringLiteral("Hide the board") : QStringLiteral("Show the board"));
+}

@@ -1,0 +1,373 @@
+#include "shell/notilla_app_delegate.h"
+
+#include "persistence/app_paths.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "shell/about_box.h"
+#include "shell/menu_bar_overlay.h"
+#include "templates/template_manager.h"
+#include "widgets/frame/board_interface.h"
+#include "widgets/frame/board_item.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+// The widget type key of a board item's record; empty when the record cannot be had.
+QString typeOf(const BoardItem* item)
+{
+    try {
+        return rec::stringOr(item->to_dict(), "type", QStringLiteral("note"));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+int countOfType(const BoardInterface* board, const QString& type)
+{
+    int n = 0;
+    for (const BoardItem* item : board->notas)
+        n += typeOf(item) == type ? 1 : 0;
+    return n;
+}
+} // namespace
+
+NotillaAppDelegate::NotillaAppDelegate() = default;
+
+NotillaAppDelegate::~NotillaAppDelegate()
+{
+    // A bar of its own (not the board's child) is the delegate's to release, while the application still exists.
+    if (menubar && !menubar->parent() && QCoreApplication::instance())
+        delete menubar;
+}
+
+void NotillaAppDelegate::finishLaunchingWhenLoopRuns()
+{
+    QTimer::singleShot(0, this, &NotillaAppDelegate::applicationDidFinishLaunching);
+}
+
+void NotillaAppDelegate::finishLaunchingAfterFirstPaint(QWidget* board, int fallbackMs)
+{
+    if (!board) {
+        finishLaunchingWhenLoopRuns();
+        return;
+    }
+    awaitedBoard_ = board;
+    board->installEventFilter(this);
+    // Building the menus twice builds them once, so the fallback needs no cancelling.
+    QTimer::singleShot(fallbackMs, this, [this] {
+        stopAwaitingPaint();
+        applicationDidFinishLaunching();
+    });
+}
+
+void NotillaAppDelegate::stopAwaitingPaint()
+{
+    if (awaitedBoard_)
+        awaitedBoard_->removeEventFilter(this);
+    awaitedBoard_ = nullptr;
+}
+
+bool NotillaAppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == awaitedBoard_ && event->type() == QEvent::Paint) {
+        stopAwaitingPaint();
+        // A zero timer runs once this paint pass (the board's widgets included) is done.
+        finishLaunchingWhenLoopRuns();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void NotillaAppDelegate::applicationDidFinishLaunching()
+{
+    setupNativeMenus();
+}
+
+BoardInterface* NotillaAppDelegate::findBoard()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* board = dynamic_cast<BoardInterface*>(widget))
+            return board;
+    }
+    return nullptr;
+}
+
+QMenu* NotillaAppDelegate::addMenu(const QString& title)
+{
+    return menubar->addMenu(title);
+}
+
+QAction* NotillaAppDelegate::addItem(QMenu* menu, const QString& title, void (NotillaAppDelegate::*method)(),
+                                     const QString& keys)
+{
+    QAction* action = menu->addAction(title);
+    if (!keys.isEmpty())
+        action->setShortcut(QKeySequence(keys, QKeySequence::PortableText));
+    connect(action, &QAction::triggered, this, method);
+    return action;
+}
+
+void NotillaAppDelegate::setupNativeMenus()
+{
+    if (menubar)
+        return;
+    BoardInterface* board = findBoard();
+#ifdef Q_OS_MACOS
+    // A menu bar without a parent is the application's native menu bar.
+    menubar = new QMenuBar(nullptr);
+#else
+    menubar = new QMenuBar(board ? board->boardWidget() : nullptr);
+    menubar->setNativeMenuBar(false);
+#endif
+
+    app_menu = addMenu(QStringLiteral("Notilla"));
+    addItem(app_menu, QStringLiteral("About Notilla"), &NotillaAppDelegate::showAbout);
+    app_menu->addSeparator();
+    addItem(app_menu, QStringLiteral("Quit Notilla"), &NotillaAppDelegate::terminate, QStringLiteral("Ctrl+Q"));
+
+    widgets_menu = addMenu(QStringLiteral("Notilla"));
+    addItem(widgets_menu, QStringLiteral("🗒️ Note"), &NotillaAppDelegate::createNote, QStringLiteral("Ctrl+N"));
+    addItem(widgets_menu, QStringLiteral("📅 Calendar"), &NotillaAppDelegate::createCalendar);
+    addItem(widgets_menu, QStringLiteral("📟 Calculator"), &NotillaAppDelegate::createCalculator);
+    addItem(widgets_menu, QStringLiteral("⏰ Cronometer"), &NotillaAppDelegate::createCronometer);
+    addItem(widgets_menu, QStringLiteral("✅ Todo"), &NotillaAppDelegate::createTodo);
+    addItem(widgets_menu, QStringLiteral("⏳ Pomodoro"), &NotillaAppDelegate::createPomodoro);
+    addItem(widgets_menu, QStringLiteral("🔄 Conversor"), &NotillaAppDelegate::createConversor);
+    addItem(widgets_menu, QStringLiteral("🌍 World Clock"), &NotillaAppDelegate::createWorldClock);
+    addItem(widgets_menu, QStringLiteral("📇 Contacts"), &NotillaAppDelegate::createContacts);
+    addItem(widgets_menu, QStringLiteral("🎯 Interview"), &NotillaAppDelegate::createInterview);
+    addItem(widgets_menu, QStringLiteral("🧠 Flashcards"), &NotillaAppDelegate::createFlashcards);
+    widgets_menu->addSeparator();
+    addItem(widgets_menu, QStringLiteral("🤖 ChatAI"), &NotillaAppDelegate::createChatGPT);
+
+    template_menu = addMenu(QStringLiteral("Template"));
+    addItem(template_menu, QStringLiteral("Center"), &NotillaAppDelegate::centerTemplate);
+    addItem(template_menu, QStringLiteral("Top"), &NotillaAppDelegate::topTemplate, QStringLiteral("Ctrl+T"));
+    addItem(template_menu, QStringLiteral("Bottom"), &NotillaAppDelegate::bottomTemplate);
+    template_menu->addSeparator();
+    addItem(template_menu, QStringLiteral("Restart"), &NotillaAppDelegate::restartTemplate);
+
+    window_menu = addMenu(QStringLiteral("Window"));
+    transparent_action = addItem(window_menu, QStringLiteral("Transparent"), &NotillaAppDelegate::toggleTransparent,
+                                 QStringLiteral("Ctrl+Shift+T"));
+    transparent_action->setCheckable(true);
+    transparent_action->setChecked(false);
+    window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Restore board…"), &NotillaAppDelegate::restoreBoard);
+    window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Minimize"), &NotillaAppDelegate::minimizeWindow, QStringLiteral("Ctrl+M"));
+    addItem(window_menu, QStringLiteral("Gather all widgets"), &NotillaAppDelegate::gatherWidgets);
+    window_menu->addSeparator();
+    addItem(window_menu, QStringLiteral("Find…"), &NotillaAppDelegate::findOnBoard, QStringLiteral("Ctrl+F"));
+
+#ifndef Q_OS_MACOS
+    if (board)
+        new MenuBarOverlay(menubar, board->boardWidget());
+    else
+        menubar->setWindowTitle(QStringLiteral("Velmora"));
+    menubar->show();
+#endif
+    if (board)
+        yieldBoardShortcuts(board);
+    logLine(QStringLiteral("✅ Menus ready"));
+    Q_EMIT menusReady();
+}
+
+void NotillaAppDelegate::yieldBoardShortcuts(BoardInterface* board)
+{
+    QList<QKeySequence> taken;
+    for (QAction* action : menubar->findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty())
+            taken << action->shortcut();
+    }
+    const auto shortcuts = board->boardWidget()->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly);
+    for (QShortcut* shortcut : shortcuts) {
+        if (taken.contains(shortcut->key()))
+            shortcut->setEnabled(false);
+    }
+}
+
+// --- actions ------------------------------------------------------------------------------------------------
+
+void NotillaAppDelegate::showAbout()
+{
+    BoardInterface* board = findBoard();
+    const QString icon =
+        board ? board->paths().iconFile() : QDir::current().filePath(QStringLiteral("img/tolvane 200x200.png"));
+    AboutBox::show(board ? board->boardWidget() : nullptr, icon);
+}
+
+void NotillaAppDelegate::terminate()
+{
+    // The board saves in its own close handling; then the event loop ends.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void NotillaAppDelegate::createNote()
+{
+    if (BoardInterface* board = findBoard())
+        board->agregar_nota();
+}
+
+void NotillaAppDelegate::addWidget(const QString& type)
+{
+    if (BoardInterface* board = findBoard())
+        board->agregar_widget(type);
+}
+
+void NotillaAppDelegate::createCalendar()
+{
+    addWidget(QStringLiteral("calendar"));
+}
+
+void NotillaAppDelegate::createCalculator()
+{
+    addWidget(QStringLiteral("calculator"));
+}
+
+void NotillaAppDelegate::createCronometer()
+{
+    addWidget(QStringLiteral("timer"));
+}
+
+void NotillaAppDelegate::createTodo()
+{
+    addWidget(QStringLiteral("todo"));
+}
+
+void NotillaAppDelegate::createPomodoro()
+{
+    addWidget(QStringLiteral("pomodoro"));
+}
+
+void NotillaAppDelegate::createConversor()
+{
+    addWidget(QStringLiteral("converter"));
+}
+
+void NotillaAppDelegate::createWorldClock()
+{
+    addWidget(QStringLiteral("world_clock"));
+}
+
+void NotillaAppDelegate::createContacts()
+{
+    BoardInterface* board = findBoard();
+    if (!board)
+        return;
+    // One contact manager at a time: two would overwrite each other's contacts file.
+    for (const BoardItem* item : board->notas) {
+        if (item->isVisible() && typeOf(item) == QLatin1String("contacts")) {
+            QMessageBox alert(QMessageBox::Information, QStringLiteral("Contact Manager"),
+                              QStringLiteral("Contact Manager"), QMessageBox::NoButton, board->boardWidget());
+            alert.setInformativeText(
+                QStringLiteral("You already have a contact manager open. Close the existing one to open a new one."));
+            alert.setDefaultButton(alert.addButton(QStringLiteral("Accept"), QMessageBox::AcceptRole));
+            Dialogs::current().exec(alert);
+            return;
+        }
+    }
+    board->agregar_widget(QStringLiteral("contacts"));
+}
+
+void NotillaAppDelegate::createInterview()
+{
+    if (BoardInterface* board = findBoard()) {
+        board->agregar_widget(QStringLiteral("interview"));
+        logLine(QStringLiteral("🎯 Interview widgets on the board: %1")
+                    .arg(countOfType(board, QStringLiteral("interview"))));
+    }
+}
+
+void NotillaAppDelegate::createFlashcards()
+{
+    if (BoardInterface* board = findBoard()) {
+        board->agregar_widget(QStringLiteral("flashcards"));
+        logLine(QStringLiteral("🧠 Flashcards widgets on the board: %1")
+                    .arg(countOfType(board, QStringLiteral("flashcards"))));
+    }
+}
+
+void NotillaAppDelegate::createChatGPT()
+{
+    if (BoardInterface* board = findBoard()) {
+        board->agregar_widget(QStringLiteral("chatgpt"));
+        logLine(
+            QStringLiteral("🤖 Chat widgets on the board: %1").arg(countOfType(board, QStringLiteral("chatgpt"))));
+    }
+}
+
+void NotillaAppDelegate::applyTemplate(const QString& key)
+{
+    BoardInterface* board = findBoard();
+    if (board && board->template_manager())
+        board->template_manager()->apply_template(key);
+}
+
+void NotillaAppDelegate::centerTemplate()
+{
+    applyTemplate(QStringLiteral("center"));
+}
+
+void NotillaAppDelegate::topTemplate()
+{
+    applyTemplate(QStringLiteral("top"));
+}
+
+void NotillaAppDelegate::bottomTemplate()
+{
+    applyTemplate(QStringLiteral("bottom"));
+}
+
+void NotillaAppDelegate::restartTemplate()
+{
+    if (BoardInterface* board = findBoard())
+        board->reiniciar_template_desde_menu();
+    else
+        logLine(QStringLiteral("❌ Not found VentanaTransparente"));
+}
+
+void NotillaAppDelegate::toggleTransparent()
+{
+    // The item's own toggle (when chosen from the menu) and a direct call both end with the mark flipped once.
+    transparent_checked = !transparent_checked;
+    if (transparent_action)
+        transparent_action->setChecked(transparent_checked);
+    if (BoardInterface* board = findBoard())
+        board->toggle_transparency();
+}
+
+void NotillaAppDelegate::restoreBoard()
+{
+    if (BoardInterface* board = findBoard())
+        board->restore_board_from_menu();
+}
+
+void NotillaAppDelegate::gatherWidgets()
+{
+    if (BoardInterface* board = findBoard())
+        board->gather_widgets();
+}
+
+void NotillaAppDelegate::minimizeWindow()
+{
+    if (BoardInterface* board = findBoard())
+        board->boardWidget()->showMinimized();
+}
+
+void NotillaAppDelegate::findOnBoard()
+{
+    if (BoardInterface* board = findBoard())
+        board->open_search();
+}

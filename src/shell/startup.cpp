@@ -1,0 +1,319 @@
+#include "shell/startup.h"
+
+#include "app/ventana_transparente.h"
+#include "persistence/app_paths.h"
+#include "persistence/atomic_file.h"
+#include "persistence/board_lock.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "platform/dock_icon_helper.h"
+#include "platform/unix_signal_watcher.h"
+#include "shell/board_tray.h"
+#include "shell/command_line.h"
+#include "shell/desktop_integration.h"
+#include "shell/instance_client.h"
+#include "shell/instance_request.h"
+#include "shell/instance_server.h"
+#include "shell/notilla_app_delegate.h"
+#include "widgets/note/note_widget.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace {
+QPointer<DockIconHelper> g_dockHelper;
+
+// How long a start that finds the board locked keeps trying to reach the program that locked it (which may be
+// starting at the same moment and not listen yet).
+constexpr int kLockedBoardWaitMs = 3000;
+
+QString what(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// An argv for the Qt application, alive as long as the application.
+class ArgumentVector {
+public:
+    explicit ArgumentVector(const QStringList& arguments)
+    {
+        for (const QString& argument : arguments)
+            bytes_.push_back(argument.toLocal8Bit());
+        for (QByteArray& b : bytes_)
+            pointers_.push_back(b.data());
+        pointers_.push_back(nullptr);
+        argc = static_cast<int>(bytes_.size());
+    }
+    char** argv() { return pointers_.data(); }
+    int argc = 0;
+
+private:
+    std::vector<QByteArray> bytes_;
+    std::vector<char*> pointers_;
+};
+
+// --help, --version and a command line that cannot be used: answered without a window.
+int answerWithoutBoard(const CommandLine& commandLine, int argc, char** argv)
+{
+    // The help's usage line names the program as it was started.
+    QCoreApplication core(argc, argv);
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+        std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::fputs(CommandLine::versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    default:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", qPrintable(CommandLine::programName()),
+                     qPrintable(commandLine.error), qPrintable(CommandLine::programName()));
+        return 2;
+    }
+}
+
+// Why nothing can be written in `folder`, as the operating system says it.
+QString writeFailureReason(const QString& folder)
+{
+    const QString probe = folder + QStringLiteral("/.velmora-write-probe");
+    QString error;
+    if (atomicfile::write(probe, QByteArrayLiteral("probe\n"), &error)) {
+        QFile::remove(probe);
+        return QStringLiteral("unknown error");
+    }
+    return error;
+}
+
+// The socket of the program that has this board open; empty when the user has no private runtime folder.
+QString instanceSocketPath(const AppPaths& paths)
+{
+    const QString runtimeDir = InstanceServer::privateRuntimeDir();
+    if (runtimeDir.isEmpty())
+        return QString();
+    const QFileInfo folder(paths.dataDir());
+    const QString boardDir =
+        folder.canonicalFilePath().isEmpty() ? folder.absoluteFilePath() : folder.canonicalFilePath();
+    return InstanceRequest::socketPath(runtimeDir, boardDir);
+}
+
+// Hands this start's request (its notes, or bringing the board to the front) to the program that has the board
+// open, and says what came of it.
+InstanceClient::Result handOff(const QString& socketPath, const InstanceRequest& request, const AppPaths& paths)
+{
+    QString error;
+    const InstanceClient::Result result =
+        InstanceClient::send(socketPath, request, InstanceClient::kAnswerTimeoutMs, &error);
+    const QString board = QDir::toNativeSeparators(paths.boardFile());
+    if (result == InstanceClient::Result::Delivered) {
+        logLine(request.newNotes.isEmpty()
+                    ? QStringLiteral("Velmora is already open on this board (%1): brought it to the front.").arg(board)
+                    : QStringLiteral("🗒️ Handed %1 note(s) to the board already open (%2)")
+                          .arg(request.newNotes.size())
+                          .arg(board));
+    } else if (result == InstanceClient::Result::Failed) {
+        logLine(QStringLiteral("❌ The board already open (%1) did not take the request: %2").arg(board, error));
+    }
+    return result;
+}
+
+// A note with `text` on the board, as a new note made by the user, saved at once.
+void addNote(BoardInterface& board, const QString& text)
+{
+    auto* note = qobject_cast<NoteWidget*>(board.agregar_nota());
+    if (!note)
+        return;
+    note->editor()->setPlainText(text);
+    board.guardar_notas();
+    logLine(QStringLiteral("🗒️ Note added from the command line"));
+}
+} // namespace
+
+BoardClaim claimBoard(BoardLock& lock, const AppPaths& paths, QString* message)
+{
+    const BoardLock::Result result = lock.acquire();
+    if (result == BoardLock::Result::Acquired)
+        return BoardClaim::Open;
+    const QString text =
+        result == BoardLock::Result::AlreadyOpen
+            ? QStringLiteral("Velmora is already open on this board (%1).")
+                  .arg(QDir::toNativeSeparators(paths.boardFile()))
+            : QStringLiteral("The board's lock file %1 cannot be created (%2): the board opens, but saving is not "
+                             "possible.")
+                  .arg(QDir::toNativeSeparators(paths.boardLockFile()), writeFailureReason(paths.dataDir()));
+    logLine(QStringLiteral("⚠️  %1").arg(text));
+    if (message)
+        *message = text;
+    return result == BoardLock::Result::AlreadyOpen ? BoardClaim::AlreadyOpen : BoardClaim::OpenWithoutSaving;
+}
+
+bool shutdown_application()
+{
+    try {
+        if (g_dockHelper) {
+            g_dockHelper->close();
+            g_dockHelper->deleteLater();
+        }
+        QCoreApplication::quit();
+        return true;
+    } catch (...) {
+        std::_Exit(0);
+    }
+    return false;
+}
+
+int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)>& watchBoard)
+{
+    const CommandLine commandLine = CommandLine::parse(argumentsOf(argc, argv));
+    if (commandLine.action != CommandLine::Action::Run)
+        return answerWithoutBoard(commandLine, argc, argv);
+    // Qt sees its own options (and anything unknown) as before; the program's own are taken out.
+    ArgumentVector qtArguments(commandLine.qtArguments);
+    try {
+        // The menus' delegate comes first, as on macOS; it builds the menus once the event loop runs (below).
+        auto delegate = std::make_unique<NotillaAppDelegate>();
+        QApplication::setFont(QFont(QStringLiteral("Helvetica"), 12));
+        QApplication app(qtArguments.argc, qtArguments.argv());
+        QApplication::setApplicationName(QStringLiteral("Velmora"));
+        QApplication::setOrganizationName(QStringLiteral("Velmora"));
+        QApplication::setApplicationVersion(CommandLine::version());
+        QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+
+        // Until the event loop runs, a termination signal ends the program at once: a board still being built is
+        // never written.
+        UnixSignalWatcher signals(&app);
+
+        const AppPaths paths =
+            commandLine.boardDir.isEmpty() ? AppPaths::forProgram() : AppPaths::forBoard(commandLine.boardDir);
+        if (!QFileInfo(paths.dataDir()).isDir()) {
+            logLine(QStringLiteral("❌ The board folder %1 cannot be created")
+                        .arg(QDir::toNativeSeparators(paths.dataDir())));
+            return 1;
+        }
+
+        // A program that has this board open takes the request: new notes, or coming to the front.
+        InstanceRequest request;
+        request.newNotes = commandLine.newNotes;
+        const QString socketPath = instanceSocketPath(paths);
+        switch (handOff(socketPath, request, paths)) {
+        case InstanceClient::Result::Delivered:
+            return 0;
+        case InstanceClient::Result::Failed:
+            return 1;
+        case InstanceClient::Result::NoInstance:
+            break;
+        }
+
+        const bool haveIcon = QFileInfo::exists(paths.iconFile());
+        g_dockHelper = new DockIconHelper();
+        g_dockHelper->show();
+        if (haveIcon) {
+            const QIcon icon(paths.iconFile());
+            QApplication::setWindowIcon(icon);
+            g_dockHelper->setWindowIcon(icon);
+        }
+
+        BoardLock lock(paths.boardLockFile());
+        QString claimMessage;
+        BoardClaim claim = claimBoard(lock, paths, &claimMessage);
+        // The program holding the lock may have taken it a moment ago and not listen yet.
+        const QDeadlineTimer lockedWait(kLockedBoardWaitMs);
+        while (claim == BoardClaim::AlreadyOpen && !socketPath.isEmpty() && !lockedWait.hasExpired()) {
+            const InstanceClient::Result result = handOff(socketPath, request, paths);
+            if (result != InstanceClient::Result::NoInstance) {
+                delete g_dockHelper;
+                return result == InstanceClient::Result::Delivered ? 0 : 1;
+            }
+            QThread::msleep(100);
+            claim = claimBoard(lock, paths, &claimMessage);
+        }
+        if (claim == BoardClaim::AlreadyOpen) {
+            Dialogs::current().warning(nullptr, QStringLiteral("Velmora"), claimMessage);
+            delete g_dockHelper;
+            return 0;
+        }
+
+        std::unique_ptr<VentanaTransparente> board;
+        // Later starts on this board hand their requests over; they are served once the event loop runs.
+        InstanceServer server;
+        QString listenError;
+        if (!socketPath.isEmpty() && !server.listen(socketPath, &listenError))
+            logLine(QStringLiteral("⚠️  A second start cannot reach this board: %1").arg(listenError));
+        QObject::connect(&server, &InstanceServer::newNoteRequested, &app, [&board](const QString& text) {
+            if (board)
+                addNote(*board, text);
+        });
+        QObject::connect(&server, &InstanceServer::raiseRequested, &app, [&board] {
+            BoardTray::showBoard(board.get());
+            logLine(QStringLiteral("👋 A second start on this board: brought it to the front"));
+        });
+
+        try {
+            board = std::make_unique<VentanaTransparente>(paths);
+            board->show();
+            board->center_window();
+            for (const QString& text : commandLine.newNotes)
+                addNote(*board, text);
+        } catch (const std::exception& e) {
+            Dialogs::current().critical(nullptr, QStringLiteral("Error"),
+                                        QStringLiteral("No se pudo iniciar la aplicación: %1").arg(what(e)));
+        }
+
+        QObject::connect(&app, &QApplication::aboutToQuit, &app, [] { shutdown_application(); });
+
+        // From here, logging out or Ctrl+C in the terminal ends the loop the normal way: quitting closes every
+        // window, and the board saves when it closes.
+        QObject::connect(&signals, &UnixSignalWatcher::terminationRequested, &app, [&board] {
+            // The session is ending: the board saves what it can and asks nothing.
+            if (board)
+                board->closeForTermination();
+            QCoreApplication::quit();
+        });
+        signals.deliverToEventLoop();
+
+        QStringList autostartCommand{QCoreApplication::applicationFilePath()};
+        if (!commandLine.boardDir.isEmpty())
+            autostartCommand << QStringLiteral("--board") << paths.dataDir();
+        DesktopIntegration desktop(*delegate, board.get(), Autostart(Autostart::configHomeFromEnvironment()),
+                                   autostartCommand);
+
+        // Not before: a modal box shown earlier would run the menus' build inside its own loop. The board and its
+        // widgets are painted first; the bar follows.
+        delegate->finishLaunchingAfterFirstPaint(board.get());
+        if (claim == BoardClaim::OpenWithoutSaving) {
+            // Said over the board, once it is on the screen.
+            QTimer::singleShot(0, &app, [&board, claimMessage] {
+                Dialogs::current().warning(board.get(), QStringLiteral("Velmora"), claimMessage);
+            });
+        }
+        if (board && watchBoard)
+            watchBoard(*board);
+        QApplication::exec();
+        delegate.reset();
+        board.reset();
+        return 0;
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("Error in main: %1").arg(what(e)));
+        return 0;
+    }
+}

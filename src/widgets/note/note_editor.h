@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include <functional>
+
+// The note's rich-text editor. A paste (Ctrl+V or the context menu's "Paste") of a picture, an image on the
+// clipboard (a screenshot) or copied picture files, goes to the note's picture insertion, as a dropped picture
+// would; everything else pastes as usual.
+class NoteEditor : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit NoteEditor(QWidget* parent);
+
+    // Inserts an image at the cursor; true when it did.
+    std::function<bool(const QImage&)> insertPicture;
+    // Inserts a picture file at the cursor; true when it did.
+    std::function<bool(const QString&)> insertPictureFile;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+};

@@ -1,0 +1,333 @@
+// The real program, started as a user or a script would start it, on the offscreen platform.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+const QByteArray kBoard = R"({"notas": [{"x": 20, "y": 20, "w": 220, "h": 180, "title": "Beside the program",
+"content": "keep me", "color": 0}]})";
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A home of its own for the program: data, configuration and runtime folders in a temporary folder.
+struct Home {
+    QTemporaryDir dir;
+    Home() { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString runtime() const { return path(QStringLiteral("run")); }
+    QString dataHome() const { return path(QStringLiteral("home/.local/share")); }
+    QProcessEnvironment environment() const
+    {
+        QDir().mkpath(runtime());
+        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        return env;
+    }
+};
+
+// One run of the program, its output collected as it comes.
+class Run {
+public:
+    Run(const Home& home, const QStringList& arguments, const QString& program = QStringLiteral(VELMORA_BINARY))
+    {
+        process_.setProcessEnvironment(home.environment());
+        process_.setWorkingDirectory(home.dir.path());
+        process_.setProgram(program);
+        process_.setArguments(arguments);
+    }
+    ~Run()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    QProcess& process() { return process_; }
+    void start()
+    {
+        process_.start();
+        QVERIFY2(process_.waitForStarted(20000), qPrintable(process_.errorString()));
+    }
+    QByteArray output()
+    {
+        output_ += process_.readAllStandardOutput();
+        return output_;
+    }
+    bool said(const QByteArray& text) { return output().contains(text); }
+    bool ended() { return process_.state() == QProcess::NotRunning || process_.waitForFinished(50); }
+    // Runs to its end (a start that hands its request over, --help, ...).
+    int finish()
+    {
+        start();
+        if (!process_.waitForFinished(120000))
+            return -1;
+        output();
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    // Asks the program to end as logging out would, and waits for it.
+    void terminate()
+    {
+        ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 60000);
+        output();
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+} // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void helpVersionAndMistakes_data();
+    void helpVersionAndMistakes();
+    void boardOptionKeepsTheBoardInItsFolder();
+    void newNoteGoesToTheRunningBoard();
+    void newNoteWithoutARunningBoardOpensIt();
+    void severalBoardsRunSideBySide();
+    void qtOptionsReachQt();
+    void lockThatCannotBeCreatedOpensTheBoardWithoutSaving();
+    void unwritableProgramFolderStartsFromTheBoardBesideIt();
+};
+
+void TestProgram::helpVersionAndMistakes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("--new-note <text>") << QByteArray();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QByteArray("velmora " VELMORA_VERSION "\n")
+                             << QByteArray();
+    QTest::newRow("board without a folder")
+        << QStringList{"--board"} << 2 << QByteArray() << QByteArray("Missing value after '--board'.");
+}
+
+void TestProgram::helpVersionAndMistakes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    Home home;
+    Run run(home, arguments);
+    QCOMPARE(run.finish(), status);
+    if (!out.isEmpty())
+        QVERIFY2(run.output().contains(out), run.output().constData());
+    const QByteArray errors = run.process().readAllStandardError();
+    if (!err.isEmpty())
+        QVERIFY2(errors.contains(err), errors.constData());
+    // Nothing was opened or written.
+    QVERIFY(!QFileInfo::exists(home.dataHome()));
+}
+
+void TestProgram::boardOptionKeepsTheBoardInItsFolder()
+{
+    Home home;
+    const QString board = home.path(QStringLiteral("synced/board one"));
+    Run run(home, {QStringLiteral("--board"), board});
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(board + QStringLiteral("/notas.json")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.said("Menus ready"), 60000);
+    run.terminate();
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    // The example notes of a new board, in the folder given and nowhere else.
+    QVERIFY(readAll(board + QStringLiteral("/notas.json")).contains("Note Example 1"));
+    QVERIFY(!QFileInfo::exists(home.dataHome() + QStringLiteral("/Velmora")));
+    QVERIFY(!QFileInfo::exists(board + QStringLiteral("/notas.json.lock")));
+}
+
+void TestProgram::newNoteGoesToTheRunningBoard()
+{
+    Home home;
+    const QString board = home.path(QStringLiteral("board"));
+    Run first(home, {QStringLiteral("--board"), board});
+    first.start();
+    QTRY_VERIFY_WITH_TIMEOUT(first.said("Menus ready"), 60000);
+
+    Run note(home, {QStringLiteral("--board"), board, QStringLiteral("--new-note"), QStringLiteral("Buy milk 🥛")});
+    QCOMPARE(note.finish(), 0);
+    QVERIFY2(note.said("Handed 1 note(s)"), note.output().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(board + QStringLiteral("/notas.json")).contains("Buy milk 🥛"), 60000);
+
+    // A start without a note brings the running board to the front instead of refusing.
+    Run again(home, {QStringLiteral("--board"), board});
+    QCOMPARE(again.finish(), 0);
+    QVERIFY2(again.said("brought it to the front"), again.output().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(first.said("A second start on this board"), 30000);
+
+    first.terminate();
+    QCOMPARE(first.process().exitCode(), 0);
+    QVERIFY(readAll(board + QStringLiteral("/notas.json")).contains("Buy milk 🥛"));
+}
+
+void TestProgram::newNoteWithoutARunningBoardOpensIt()
+{
+    Home home;
+    const QString board = home.path(QStringLiteral("board"));
+    writeFile(board + QStringLiteral("/notas.json"), kBoard);
+    Run run(home, {QStringLiteral("--board"), board, QStringLiteral("--new-note"), QStringLiteral("First thing")});
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(board + QStringLiteral("/notas.json")).contains("First thing"), 60000);
+    run.terminate();
+    const QByteArray saved = readAll(board + QStringLiteral("/notas.json"));
+    QVERIFY(saved.contains("Beside the program"));
+    QVERIFY(saved.contains("First thing"));
+}
+
+void TestProgram::severalBoardsRunSideBySide()
+{
+    Home home;
+    Run one(home, {QStringLiteral("--board"), home.path(QStringLiteral("one"))});
+    Run two(home, {QStringLiteral("--board"), home.path(QStringLiteral("two"))});
+    one.start();
+    two.start();
+    QTRY_VERIFY_WITH_TIMEOUT(one.said("Menus ready"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(two.said("Menus ready"), 60000);
+    QCOMPARE(QDir(home.runtime()).entryList({QStringLiteral("velmora-*.socket")}, QDir::System).size(), 2);
+
+    Run note(home, {QStringLiteral("--board"), home.path(QStringLiteral("two")), QStringLiteral("--new-note"),
+                    QStringLiteral("for two")});
+    QCOMPARE(note.finish(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(home.path(QStringLiteral("two/notas.json"))).contains("for two"), 60000);
+    one.terminate();
+    two.terminate();
+    QVERIFY(!readAll(home.path(QStringLiteral("one/notas.json"))).contains("for two"));
+    // Each board removed its socket when it closed.
+    QCOMPARE(QDir(home.runtime()).entryList({QStringLiteral("velmora-*.socket")}, QDir::System).size(), 0);
+}
+
+void TestProgram::qtOptionsReachQt()
+{
+    Home home;
+    // Without a display the X11 platform cannot start: only the -platform option handed to Qt lets it run.
+    Run run(home, {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--board"),
+                   home.path(QStringLiteral("board"))});
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    run.process().setProcessEnvironment(env);
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.said("Menus ready") || run.ended(), 60000);
+    QVERIFY2(!run.ended(), run.process().readAllStandardError().constData());
+    run.terminate();
+    QCOMPARE(run.process().exitCode(), 0);
+}
+
+void TestProgram::lockThatCannotBeCreatedOpensTheBoardWithoutSaving()
+{
+    Home home;
+    const QString board = home.path(QStringLiteral("board"));
+    writeFile(board + QStringLiteral("/notas.json"), kBoard);
+    Run run(home, {QStringLiteral("--board"), board});
+    // Not one byte can be written, as on a full disk.
+    run.process().setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    run.start();
+    QTRY_VERIFY_WITH_TIMEOUT(run.said("saving is not possible"), 60000);
+    // The board opens all the same (its menus are built once it has been painted).
+    QTRY_VERIFY_WITH_TIMEOUT(run.said("Menus ready"), 60000);
+    run.terminate();
+    QCOMPARE(readAll(board + QStringLiteral("/notas.json")), kBoard);
+}
+
+void TestProgram::unwritableProgramFolderStartsFromTheBoardBesideIt()
+{
+    // The program in a folder of its own, beside the board the user had there.
+    QTemporaryDir sandbox(QStringLiteral(VELMORA_BINARY_DIR "/tst_program-XXXXXX"));
+    QVERIFY(sandbox.isValid());
+    const QString program = sandbox.filePath(QStringLiteral("program"));
+    QDir().mkpath(program);
+    const QString binary = program + QStringLiteral("/velmora");
+    if (::link(VELMORA_BINARY, QFile::encodeName(binary).constData()) != 0)
+        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BINARY), binary));
+    writeFile(program + QStringLiteral("/notas.json"), kBoard);
+    writeFile(program + QStringLiteral("/window_config.json"), R"({"transparent_mode": false})");
+    const QString data = sandbox.filePath(QStringLiteral("data"));
+    const QString runtime = sandbox.filePath(QStringLiteral("run"));
+    QDir().mkpath(data);
+    QDir().mkpath(runtime);
+
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                      QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(sandbox.path(), open);
+    QFile::setPermissions(program, open & ~QFile::WriteOwner);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Root writes everywhere: run as the unprivileged user "nobody", who may write only in its data folder.
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    if (uid == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("Running as root, and there is no user nobody to run the program as");
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+        QVERIFY(::chown(QFile::encodeName(data).constData(), uid, gid) == 0);
+        QVERIFY(::chown(QFile::encodeName(runtime).constData(), uid, gid) == 0);
+    }
+
+    Home home;
+    Run run(home, {}, binary);
+    QProcessEnvironment env = home.environment();
+    env.insert(QStringLiteral("HOME"), data);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    run.process().setProcessEnvironment(env);
+    run.process().setWorkingDirectory(data);
+    if (uid != ::geteuid()) {
+        run.process().setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(126);
+        });
+    }
+    run.start();
+    const QString board = data + QStringLiteral("/Velmora/Velmora/notas.json");
+    QTRY_VERIFY_WITH_TIMEOUT(run.said("Menus ready") || run.ended(), 60000);
+    QVERIFY2(!run.ended(), run.output().constData());
+    QVERIFY2(run.said("Copied the board beside the program"), run.output().constData());
+    run.terminate();
+    QFile::setPermissions(program, open);
+
+    // The user's notes, not the example notes, in the per-user folder; the program's folder as it was.
+    const QByteArray moved = readAll(board);
+    QVERIFY2(moved.contains("Beside the program"), moved.constData());
+    QVERIFY(!moved.contains("Note Example"));
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("/Velmora/Velmora/window_config.json")));
+    QCOMPARE(readAll(program + QStringLiteral("/notas.json")), kBoard);
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
