@@ -347,7 +347,8 @@ void TestBoardSearchPanel::aWidgetOffTheBoardIsPulledIntoView()
     QVERIFY(panel);
     VentanaTransparente& board = *f.board;
     NoteWidget* lost = noteTitled(board, QStringLiteral("Lost"));
-    QVERIFY(!board.rect().intersects(lost->geometry()));
+    // The board keeps its title row within reach, the rest of it below the board's edge.
+    QVERIFY(!board.rect().contains(lost->geometry()));
     f.settle();
 
     QTest::keyClicks(panel->field(), QStringLiteral("far"));

@@ -172,11 +172,12 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
     Record record = calculatorRecord();
     record.erase("h");
     CalculatorWidget calculator(board_, record);
-    QCOMPARE(calculator.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize())));
+    const QRect expected(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize()));
+    QCOMPARE(calculator.geometry(), expected);
 
     // A height that is no number is as good as none.
     record["h"] = "tall";
-    QCOMPARE(CalculatorWidget(board_, record).geometry(), QRect(200, 150, 220, 300));
+    QCOMPARE(CalculatorWidget(board_, record).geometry(), expected);
 }
 
 void TestCalculatorWidget::resizeZone_data()
