@@ -2,8 +2,9 @@
 //   BM_Idle           CPU share and event-loop wake-ups per second of the board left alone (and of a board with one
 //                     widget of each kind); a focused text field blinks its caret, as on the user's board.
 //   BM_Drag           a scripted drag of one widget across the board, a pointer move every 8 ms for 2 s: the
-//                     longest event-loop turn (the press included), the 95th percentile of the turns, the press's
-//                     turn, and the board file writes per second.
+//                     longest event-loop turn (one event handled: a move with what it asks for, a repaint...) and
+//                     the 95th percentile, the press, the longest stretch the loop never slept and its busy share,
+//                     how long the drag took, and the board file writes per second.
 //   BM_SaveDuringDrag one pointer move of a drag that writes the board file (the save guard released before it),
 //                     against writing the same bytes atomically; the two alternate, and the ratio is reported.
 // Timestamps are taken inside the program (see loop_turns.h). Run it on the display the numbers are for:
@@ -106,8 +107,8 @@ protected:
             }
             counts_[QStringLiteral("%1 %2 %3 in %4")
                         .arg(static_cast<int>(type))
-                        .arg(QString::fromLatin1(watched->metaObject()->className()), watched->objectName(),
-                             owner)] += 1;
+                        .arg(QString::fromLatin1(watched->metaObject()->className()), watched->objectName(), owner)] +=
+                1;
         }
         return false;
     }
@@ -155,6 +156,40 @@ BoardItem* dragged(VentanaTransparente& board)
     return board.notas.at(board.notas.size() / 2);
 }
 
+// Each event the application dispatches from its event loop, timed: the longest of them is how long a pointer
+// move can wait to be handled.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0 || !recording) {
+            ++depth_;
+            const bool done = QApplication::notify(receiver, event);
+            --depth_;
+            return done;
+        }
+        ++depth_;
+        const qint64 start = loopturns::nowNs();
+        const bool done = QApplication::notify(receiver, event);
+        dispatches.append(loopturns::nowNs() - start);
+        --depth_;
+        return done;
+    }
+
+    bool recording = false;
+    QVector<qint64> dispatches;
+
+private:
+    int depth_ = 0;
+};
+
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(qApp);
+}
+
 void BM_Drag(benchmark::State& state)
 {
     ShownBoard board(static_cast<int>(state.range(0)));
@@ -164,17 +199,20 @@ void BM_Drag(benchmark::State& state)
     constexpr int kSteps = 250;
     for (auto _ : state) {
         loopturns::start();
+        timedApp()->dispatches.clear();
+        timedApp()->recording = true;
         g_saves = 0;
         int step = 0;
-        qint64 pressEnd = 0;
+        qint64 press = 0;
         const QPoint start = item->pos() + grab;
         QEventLoop loop;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
         QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
             if (step == 0) {
+                const qint64 before = loopturns::nowNs();
                 mouse(item, QEvent::MouseButtonPress, grab, Qt::LeftButton);
-                pressEnd = loopturns::nowNs();
+                press = loopturns::nowNs() - before;
             } else if (step <= kSteps) {
                 // Right and down, then back: the widget passes over many others.
                 const int phase = step <= kSteps / 2 ? step : kSteps - step;
@@ -190,20 +228,22 @@ void BM_Drag(benchmark::State& state)
         const qint64 began = loopturns::nowNs();
         ticker.start(kStepMs);
         loop.exec();
+        timedApp()->recording = false;
         const qint64 end = loopturns::nowNs();
-        const QVector<qint64> lengths = loopturns::lengthsSince(began);
-        qint64 pressTurn = 0;
-        for (const loopturns::Turn& turn : loopturns::turns()) {
-            if (turn.startNs <= pressEnd && turn.endNs >= pressEnd)
-                pressTurn = turn.length();
-        }
         const double seconds = static_cast<double>(end - began) / 1e9;
+        const QVector<qint64> waits = loopturns::lengthsSince(began);
         state.SetIterationTime(seconds);
-        state.counters["max_turn_ms"] = loopturns::quantileMs(lengths, 1.0);
-        state.counters["p95_turn_ms"] = loopturns::quantileMs(lengths, 0.95);
-        state.counters["press_turn_ms"] = static_cast<double>(pressTurn) / 1e6;
+        // A turn: one event handled by the loop (a pointer move with what it asks for, a repaint, a timer).
+        state.counters["max_turn_ms"] = loopturns::quantileMs(timedApp()->dispatches, 1.0);
+        state.counters["p95_turn_ms"] = loopturns::quantileMs(timedApp()->dispatches, 0.95);
+        state.counters["press_ms"] = static_cast<double>(press) / 1e6;
+        // The longest stretch without the loop sleeping, and the share of the drag it was busy.
+        state.counters["max_awake_ms"] = loopturns::quantileMs(waits, 1.0);
+        state.counters["loop_busy_percent"] =
+            100.0 * static_cast<double>(loopturns::busyBetween(began, end)) / static_cast<double>(end - began);
+        // 250 moves at 8 ms take 2 s when every move is handled in time.
+        state.counters["drag_s"] = seconds;
         state.counters["saves_per_s"] = g_saves / seconds;
-        state.counters["turns"] = static_cast<double>(lengths.size());
     }
 }
 BENCHMARK(BM_Drag)->ArgName("widgets")->Arg(200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -263,7 +303,7 @@ int main(int argc, char** argv)
             ++g_saves;
     });
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 12));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
