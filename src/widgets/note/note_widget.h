@@ -111,6 +111,8 @@ private:
     NoteWidget(BoardInterface* board, const NoteRecord& data);
     void buildUi(const NoteRecord& data);
     void onEdited();
+    // The background's style sheet for the current colour function.
+    QString backgroundSheet() const;
     void refreshMarkers();
     void saveBoard();
     // Moves the shown toolbar to its place for the last point it was shown at.
