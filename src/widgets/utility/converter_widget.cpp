@@ -45,6 +45,8 @@ ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
         setGeometry(200, 150, 250, 300);
     else
         applyRecordGeometry(record);
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
+    cambiar_color();
     buildUi(rec::stringOr(record, "title", QStringLiteral("Conversor")));
     // Blur radius 12 px, offset (0, 2), black at alpha 60, around the frame and its rounded panel.
     shadow_ = new ShadowUnderlay(this, {12, QPointF(0, 2), QColor(0, 0, 0, 60),
@@ -55,7 +57,6 @@ ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
                                         },
                                         QStringLiteral("converter"), 8});
     shadow_->setActive(false);
-    cambiar_color();
     refillUnits();
     convert();
     connect(title_edit, &QLineEdit::textChanged, this, &ConverterWidget::save);
