@@ -9,7 +9,10 @@ namespace {
 constexpr int kMaxHeads = 512;
 } // namespace
 
-EmojiTextCache::EmojiTextCache() = default;
+EmojiTextCache::EmojiTextCache()
+    : heads_(sharedHeads())
+{
+}
 EmojiTextCache::~EmojiTextCache() = default;
 
 int EmojiTextCache::headLength(const QString& line)
@@ -42,16 +45,24 @@ EmojiTextCache::Piece EmojiTextCache::head(const QString& text, const QFont& fon
 {
     if (text.isEmpty())
         return {};
-    // Shared by every cache and kept to the end (laid-out text holds fonts, which must not outlive the
-    // application's font machinery when static objects are destroyed).
-    static auto* heads = new QHash<QString, Piece>;
-    if (heads->size() > kMaxHeads)
-        heads->clear();
+    if (heads_->size() > kMaxHeads)
+        heads_->clear();
     const QString key = font.key() + QChar(0x1f) + text;
-    auto it = heads->constFind(key);
-    if (it == heads->constEnd())
-        it = heads->insert(key, layOut(text, font));
+    auto it = heads_->constFind(key);
+    if (it == heads_->constEnd())
+        it = heads_->insert(key, layOut(text, font));
     return it.value();
+}
+
+std::shared_ptr<EmojiTextCache::Heads> EmojiTextCache::sharedHeads()
+{
+    static std::weak_ptr<Heads> shared;
+    std::shared_ptr<Heads> heads = shared.lock();
+    if (!heads) {
+        heads = std::make_shared<Heads>();
+        shared = heads;
+    }
+    return heads;
 }
 
 qreal EmojiTextCache::Line::ascent() const

@@ -55,4 +55,10 @@ private:
     static QStringList lineTexts(const QString& text);
     Piece head(const QString& text, const QFont& font);
     static Piece layOut(const QString& text, const QFont& font);
+
+    using Heads = QHash<QString, Piece>;
+    // The heads laid out so far, shared by every cache alive and freed with the last one: laid-out text holds
+    // fonts, which must not outlive the application's font machinery.
+    static std::shared_ptr<Heads> sharedHeads();
+    std::shared_ptr<Heads> heads_;
 };
