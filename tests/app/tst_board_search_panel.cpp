@@ -347,8 +347,11 @@ void TestBoardSearchPanel::aWidgetOffTheBoardIsPulledIntoView()
     QVERIFY(panel);
     VentanaTransparente& board = *f.board;
     NoteWidget* lost = noteTitled(board, QStringLiteral("Lost"));
-    QVERIFY(!board.rect().intersects(lost->geometry()));
     f.settle();
+    // The board pulls widgets into reach when it loads; one can still end up out of view afterwards (a screen
+    // taken away), and the search must bring it back.
+    lost->move(-500, 2000);
+    QVERIFY(!board.rect().intersects(lost->geometry()));
 
     QTest::keyClicks(panel->field(), QStringLiteral("far"));
     QTest::keyClick(panel->field(), Qt::Key_Return);

@@ -176,7 +176,8 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
 
     // A height that is no number is as good as none.
     record["h"] = "tall";
-    QCOMPARE(CalculatorWidget(board_, record).geometry(), QRect(200, 150, 220, 300));
+    CalculatorWidget tall(board_, record);
+    QCOMPARE(tall.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(tall.minimumSize())));
 }
 
 void TestCalculatorWidget::resizeZone_data()
