@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
+  # llvm-symbolizer: sanitizer reports name the functions and lines instead of bare addresses
+  llvm
   # libraries
   qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev libgmp-dev tzdata libbenchmark-dev
   # picture formats a note reads beyond the built-in ones (TIFF, WebP)

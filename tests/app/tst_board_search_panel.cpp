@@ -347,9 +347,11 @@ void TestBoardSearchPanel::aWidgetOffTheBoardIsPulledIntoView()
     QVERIFY(panel);
     VentanaTransparente& board = *f.board;
     NoteWidget* lost = noteTitled(board, QStringLiteral("Lost"));
-    // The board keeps its title row within reach, the rest of it below the board's edge.
-    QVERIFY(!board.rect().contains(lost->geometry()));
     f.settle();
+    // The board pulls widgets into reach when it loads; one can still end up out of view afterwards (a screen
+    // taken away), and the search must bring it back.
+    lost->move(-500, 2000);
+    QVERIFY(!board.rect().intersects(lost->geometry()));
 
     QTest::keyClicks(panel->field(), QStringLiteral("far"));
     QTest::keyClick(panel->field(), Qt::Key_Return);

@@ -85,10 +85,14 @@ int StubChatServer::openConnections() const
 void StubChatServer::release()
 {
     released_ = true;
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    // sendNext() can forget a connection whose client has gone, so pick the held ones before sending.
+    QList<QTcpSocket*> held;
+    for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
         if (it->answering && it->reply.holdAfter >= 0 && it->next == it->reply.holdAfter)
-            sendNext(it.key());
+            held << it.key();
     }
+    for (QTcpSocket* socket : held)
+        sendNext(socket);
 }
 
 void StubChatServer::serve(QTcpSocket* socket)
@@ -150,9 +154,13 @@ void StubChatServer::answer(QTcpSocket* socket)
     head += "Transfer-Encoding: chunked\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
     socket->write(head);
     socket->flush();
+    // A flush to a client that has gone emits disconnected() at once, which forgets the connection.
+    const auto it = pending_.find(socket);
+    if (it == pending_.end())
+        return;
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
-    connection.timer = timer;
+    it->timer = timer;
     connect(timer, &QTimer::timeout, this, [this, socket] { sendNext(socket); });
     sendNext(socket);
 }
@@ -185,8 +193,11 @@ void StubChatServer::sendNext(QTcpSocket* socket)
     }
     ++connection.next;
     ++chunks_sent_;
+    const int interval = r.chunkIntervalMs;
     socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
     socket->flush();
-    if (connection.timer)
-        connection.timer->start(r.chunkIntervalMs);
+    // The flush may have found the client gone and forgotten the connection (see answer()).
+    const auto still = pending_.find(socket);
+    if (still != pending_.end() && still->timer)
+        still->timer->start(interval);
 }

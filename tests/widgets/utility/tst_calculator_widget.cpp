@@ -172,12 +172,12 @@ void TestCalculatorWidget::incompleteGeometryKeepsTheDefault()
     Record record = calculatorRecord();
     record.erase("h");
     CalculatorWidget calculator(board_, record);
-    const QRect expected(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize()));
-    QCOMPARE(calculator.geometry(), expected);
+    QCOMPARE(calculator.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(calculator.minimumSize())));
 
     // A height that is no number is as good as none.
     record["h"] = "tall";
-    QCOMPARE(CalculatorWidget(board_, record).geometry(), expected);
+    CalculatorWidget tall(board_, record);
+    QCOMPARE(tall.geometry(), QRect(QPoint(200, 150), QSize(220, 300).expandedTo(tall.minimumSize())));
 }
 
 void TestCalculatorWidget::resizeZone_data()
