@@ -46,9 +46,17 @@ void ClockTicker::connectNotify(const QMetaMethod& signal)
 
 void ClockTicker::disconnectNotify(const QMetaMethod& signal)
 {
-    // Not called for every receiver that is destroyed; the next tick checks again.
-    if (signal == QMetaMethod::fromSignal(&ClockTicker::tick) && !listened())
-        timer_.stop();
+    // Not called for every receiver that is destroyed; the next tick checks again. Called while a receiver is
+    // destroyed, it may hold the lock that asking about the connections takes: so it asks once that is over.
+    if (signal == QMetaMethod::fromSignal(&ClockTicker::tick)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!listened())
+                    timer_.stop();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void ClockTicker::onTimeout()
