@@ -3,6 +3,7 @@
 #include "app/ventana_transparente.h"
 #include "persistence/json_file.h"
 #include "platform/console.h"
+#include "quiet_log.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -139,7 +140,7 @@ BENCHMARK(BM_Load)->Apply(boards);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    setLogSink([](const QString&) {});
+    silenceProgramOutput();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -74,7 +74,7 @@ void BM_WorldClockRefresh(benchmark::State& state)
 {
     Board board;
     WorldClockWidget clock(board.window.get(), clockRecord(static_cast<int>(state.range(0))));
-    clock.updateTimer()->stop();
+    clock.setTicking(false);
     for (auto _ : state)
         clock.update_all_times();
 }
@@ -86,7 +86,7 @@ void BM_WorldClockRefreshAndPaint(benchmark::State& state)
     Board board;
     auto* clock = new WorldClockWidget(board.window.get(), clockRecord(static_cast<int>(state.range(0))));
     board.window->notas.append(clock);
-    clock->updateTimer()->stop();
+    clock->setTicking(false);
     Board::runFor(500);
     for (auto _ : state) {
         clock->update_all_times();

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Start-up, side by side: process start to the first painted board with three notes, against a bare Qt window
-# covering the same area, and for context a bare window of the board's kind (frameless, on top, translucent).
-# Each program prints the wall-clock time at which its first paint pass is done; the teardown after it is not
-# counted. Runs are interleaved so that a change in the machine's load touches every program alike.
+# Start-up, side by side: process start to the first paint in which the board and every one of its widgets are
+# drawn whole, against a bare Qt window covering the same area (and, for context, a bare window of the board's
+# kind: frameless, on top, translucent). Boards: three notes, and 10, 200 and 1000 widgets of every kind in turn.
+# For each board the three programs run interleaved, so a change in the machine's load touches them alike; the
+# teardown after the measured moment is not counted. The board's program also reports when it became idle (the
+# start of the first second with the event loop busy less than 10 % of the time) and its peak memory.
 #
 # Without a display it starts a virtual one (Xvfb) with a compositor, as on a desktop where the board's work
 # area is see-through; VELMORA_BENCH_COMPOSITOR=none leaves the compositor out (the X server then composites
 # translucent windows itself, which makes every translucent window slower to map).
-# Usage: bench/startup.sh [build folder] [runs].
+# Usage: bench/startup.sh [build folder] [runs] [boards]
+#   boards: space-separated "name:runs" among notes3, mixed10, mixed200, mixed1000 (runs defaults to [runs]);
+#   default "notes3 mixed10 mixed200 mixed1000:5".
 set -euo pipefail
 build="${1:-build}"
 runs="${2:-20}"
+boards="${3:-notes3 mixed10 mixed200 mixed1000:5}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
 xvfb=""
@@ -22,13 +27,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cat > "$work/notas.json.orig" <<'JSON'
+cat > "$work/notes3.json" <<'JSON'
 {"notas": [
  {"x": 150, "y": 150, "w": 220, "h": 180, "title": "One", "content": "<p>first <b>note</b></p>", "color_function": "todo", "color": 0},
  {"x": 500, "y": 150, "w": 220, "h": 180, "title": "Two", "content": "<p>second note</p>", "color_function": "info", "color": 2},
  {"x": 850, "y": 150, "w": 220, "h": 180, "title": "Three", "content": "<p>third note</p>", "color_function": "done", "color": 3}
 ], "cuadro": {"x": 324, "y": 197, "w": 792, "h": 481}, "opacidad": 255, "color_hue": 0}
 JSON
+for n in 10 200 1000; do
+  "$root/$build/bench/make_board" "$work/mixed$n.json" "$n"
+done
 
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display number and writes it to the pipe once it accepts connections.
@@ -44,38 +52,58 @@ if [ -z "${DISPLAY:-}" ]; then
   fi
 fi
 
-# One run: microseconds from just before the process starts to its first paint.
-once() {
-  cp "$work/notas.json.orig" "$work/notas.json"
-  local start painted
-  start=$(($(date +%s%N) / 1000))
-  painted=$(cd "$work" && "$@" 2>/dev/null | sed -n 's/^first-paint //p')
-  echo $((painted - start))
-}
+# The board's program keeps its files beside itself: one folder per run, holding a fresh copy of the board file.
+mkdir -p "$work/app"
+cp "$root/$build/bench/startup_board" "$work/app/"
+sync "$work/app/startup_board" # a copy still being written out would stall the first runs' page faults
 
-# The program keeps its files beside itself.
-cp "$root/$build/bench/startup_board" "$work/"
-sync "$work/startup_board" # a copy still being written out would stall the first runs' page faults
-once "$work/startup_board" >/dev/null # warm the page cache
-for _ in $(seq "$runs"); do
-  echo "bare $(once "$root/$build/bench/startup_bare")"
-  echo "kind $(once "$root/$build/bench/startup_bare" --board-kind)"
-  echo "board $(once "$work/startup_board")"
-done >"$work/times"
+# One run: "<first paint> <idle> <peak kB>", times in microseconds from just before the process starts.
+once() {
+  local board="$1"
+  shift
+  if [ -n "$board" ]; then cp "$work/$board.json" "$work/app/notas.json"; fi
+  rm -f "$work/app/window_config.json" "$work/app/notas.json.backup"
+  local start out painted idle rss
+  start=$(($(date +%s%N) / 1000))
+  out=$(cd "$work/app" && "$@" 2>/dev/null)
+  painted=$(sed -n 's/^first-paint //p' <<<"$out")
+  idle=$(sed -n 's/^idle //p' <<<"$out")
+  rss=$(sed -n 's/^rss-kb //p' <<<"$out")
+  if [ -z "$idle" ] || [ "$idle" = -1 ]; then idle=-1; else idle=$((idle - start)); fi
+  if [ -z "$painted" ]; then painted=-1; else painted=$((painted - start)); fi
+  echo "$painted $idle ${rss:-0}"
+}
 
 # Medians, and means for comparison: a run disturbed by the machine moves a mean, hardly a median.
 summary() {
-  grep "^$1 " "$work/times" | cut -d' ' -f2 | sort -n | awk '{ v[NR] = $1; s += $1 }
+  grep "^$1 " "$work/times" | cut -d' ' -f"$2" | sort -n | awk '{ v[NR] = $1; s += $1 }
     END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%d %d", m, s / NR }'
 }
-read -r bare bare_mean <<<"$(summary bare)"
-read -r kind kind_mean <<<"$(summary kind)"
-read -r board board_mean <<<"$(summary board)"
-echo "median (mean) over $runs runs each, microseconds:"
-echo "  bare Qt window, maximised: $bare ($bare_mean)"
-echo "  bare Qt window of the board's kind (frameless, on top, translucent): $kind ($kind_mean)"
-echo "  board with three notes: $board ($board_mean)"
-awk -v b="$board" -v r="$bare" -v k="$kind" 'BEGIN {
-  printf "ratio to the bare window: %.2f (goal: at most 1.50)\n", b / r
-  printf "ratio to the bare window of the same kind: %.2f\n", b / k
-}'
+
+once notes3 "$work/app/startup_board" >/dev/null # warm the page cache
+for spec in $boards; do
+  board="${spec%%:*}"
+  n="$runs"
+  if [ "$spec" != "$board" ]; then n="${spec#*:}"; fi
+  for _ in $(seq "$n"); do
+    echo "bare $(once "" "$root/$build/bench/startup_bare")"
+    echo "kind $(once "" "$root/$build/bench/startup_bare" --board-kind)"
+    echo "board $(once "$board" "$work/app/startup_board")"
+  done >"$work/times"
+  read -r bare bare_mean <<<"$(summary bare 2)"
+  read -r kind kind_mean <<<"$(summary kind 2)"
+  read -r first first_mean <<<"$(summary board 2)"
+  read -r idle idle_mean <<<"$(summary board 3)"
+  read -r rss _ <<<"$(summary board 4)"
+  never=$(grep -c '^board [0-9]* -1 ' "$work/times" || true)
+  failed=$(grep -c '^board -1 ' "$work/times" || true)
+  echo "$board: median (mean) over $n runs each, microseconds:"
+  echo "  bare Qt window, maximised: $bare ($bare_mean)"
+  echo "  bare Qt window of the board's kind (frameless, on top, translucent): $kind ($kind_mean)"
+  echo "  board, first paint with every widget drawn whole: $first ($first_mean)"
+  echo "  board, idle: $idle ($idle_mean); runs never idle within a minute: $never; peak memory (median): $((rss / 1024)) MB"
+  if [ "$failed" != 0 ]; then echo "  runs that never painted whole (stopped by the watchdog): $failed"; fi
+  awk -v b="$first" -v r="$bare" -v k="$kind" 'BEGIN {
+    printf "  ratio to the bare window: %.2f; to the bare window of the same kind: %.2f\n", b / r, b / k
+  }'
+done

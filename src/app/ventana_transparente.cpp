@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "templates/template_manager.h"
 #include "widgets/frame/board_item.h"
+#include "widgets/frame/stacking_order.h"
 #include "widgets/note/note_widget.h"
 
 #include <QCloseEvent>
@@ -251,11 +252,15 @@ bool VentanaTransparente::cargar_estado_ventana()
     return storage_->cargar_estado_ventana();
 }
 
+bool VentanaTransparente::isRestoring() const
+{
+    return storage_ && storage_->isLoading();
+}
+
 void VentanaTransparente::update_note_stacking()
 {
     try {
-        for (BoardItem* item : std::as_const(notas))
-            item->raise();
+        stacking::restack(this, notas);
     } catch (const std::exception& e) {
         logLine(QStringLiteral("Error updating stacking: %1").arg(what(e)));
     }

@@ -36,6 +36,7 @@ public:
     BoardItem* agregar_nota() override;
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
+    bool isRestoring() const override;
     QRect layoutArea() const override;
     void gather_widgets() override;
     void toggle_transparency() override;

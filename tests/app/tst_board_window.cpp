@@ -6,6 +6,7 @@
 #include "layout/work_area.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
+#include "widgets/utility/converter_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void newNoteFallsBackAroundTheArea();
     void notificationsReuseOneLabel();
     void pressOnBoardHidesToolbars();
+    void restoredBoardAppearsAtOnce();
+    void pressRaisesOnlyThePressedWidget();
 
 private:
     ScriptedDialogs* dialogs_ = nullptr;
@@ -225,6 +228,94 @@ void TestBoardWindow::pressOnBoardHidesToolbars()
     click(board, QEvent::MouseButtonPress, QPoint(700, 400), Qt::LeftButton);
     click(board, QEvent::MouseButtonRelease, QPoint(700, 400), Qt::NoButton);
     QVERIFY(!log.contains(QStringLiteral("Error in eventFilter")));
+}
+
+namespace {
+QByteArray boardOf(int notes, const QByteArray& extra = QByteArray())
+{
+    QByteArray records;
+    for (int i = 0; i < notes; ++i) {
+        records += QStringLiteral(R"({"x": %1, "y": %2, "w": 220, "h": 180, "title": "N%3", "content": "text",)"
+                                  R"( "color_function": "todo", "color": 0},)")
+                       .arg(20 + 30 * i)
+                       .arg(40 + 10 * i)
+                       .arg(i)
+                       .toUtf8();
+    }
+    records += extra;
+    if (records.endsWith(','))
+        records.chop(1);
+    return R"({"notas": [)" + records + R"(], "cuadro": {"x": 324, "y": 197, "w": 792, "h": 481}})";
+}
+
+// Counts the stacking changes each board item receives.
+struct StackingChanges : QObject {
+    QHash<QObject*, int> counts;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++counts[watched];
+        return false;
+    }
+};
+
+QList<BoardItem*> stackedItems(QWidget& board)
+{
+    QList<BoardItem*> items;
+    for (QObject* child : board.children()) {
+        if (auto* item = qobject_cast<BoardItem*>(child))
+            items.append(item);
+    }
+    return items;
+}
+} // namespace
+
+void TestBoardWindow::restoredBoardAppearsAtOnce()
+{
+    BoardFixture f;
+    f.seedBoard(boardOf(5, R"({"x": 400, "y": 300, "w": 250, "h": 300, "title": "U", "type": "converter",)"
+                           R"( "color": 1})"));
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), 6);
+    QVERIFY(!board.isRestoring());
+    // Loaded widgets are drawn whole from the first paint: no fade, the converter's shadow already there.
+    for (BoardItem* item : board.notas)
+        QVERIFY2(!item->graphicsEffect(), qPrintable(item->metaObject()->className()));
+    auto* converter = qobject_cast<ConverterWidget*>(board.notas.last());
+    QVERIFY(converter);
+    QVERIFY(converter->shadow()->isVisible());
+    // A widget the user adds fades in.
+    board.agregar_widget(QStringLiteral("calculator"));
+    QVERIFY(board.notas.last()->graphicsEffect());
+    QTRY_VERIFY_WITH_TIMEOUT(!board.notas.last()->graphicsEffect(), 3000);
+}
+
+void TestBoardWindow::pressRaisesOnlyThePressedWidget()
+{
+    BoardFixture f;
+    f.seedBoard(boardOf(12));
+    VentanaTransparente& board = f.open();
+    QCOMPARE(stackedItems(board), board.notas);
+    StackingChanges changes;
+    for (BoardItem* item : board.notas)
+        item->installEventFilter(&changes);
+
+    // A press on a widget low in the stack (on its frame, away from the text and the corners).
+    auto* pressed = static_cast<NoteWidget*>(board.notas.at(2));
+    const QPoint spot(pressed->width() / 2, 3);
+    click(*pressed, QEvent::MouseButtonPress, spot, Qt::LeftButton);
+    click(*pressed, QEvent::MouseButtonRelease, spot, Qt::NoButton);
+    QCOMPARE(board.notas.last(), pressed);
+    QCOMPARE(stackedItems(board), board.notas);
+    QCOMPARE(changes.counts.value(pressed), 1);
+    QCOMPARE(changes.counts.size(), 1);
+
+    // The list reordered by hand: restacking follows it, raising only what is out of place.
+    changes.counts.clear();
+    board.notas.move(0, board.notas.size() - 1);
+    board.update_note_stacking();
+    QCOMPARE(stackedItems(board), board.notas);
+    QCOMPARE(changes.counts.size(), 1);
 }
 
 QTEST_MAIN(TestBoardWindow)

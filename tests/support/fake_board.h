@@ -36,6 +36,7 @@ public:
         ++transparencyToggles;
     }
     void reiniciar_template_desde_menu() override { ++restartRequests; }
+    bool isRestoring() const override { return restoring; }
     void before_destructive_action(const QString& reason, const QString&) override { destructiveActions << reason; }
 
     // Adds an item to `notas` as the loader does.
@@ -48,6 +49,8 @@ public:
     // Builds the widgets of crear_widget_desde_datos; without it the fake builds nothing.
     std::function<BoardItem*(BoardInterface*, const Record&)> factory;
     TemplateManager* templates = nullptr;
+    // What isRestoring() answers: true while a test plays the board loading its file.
+    bool restoring = false;
 
     int saves = 0;
     int notesAdded = 0;

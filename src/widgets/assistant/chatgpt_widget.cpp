@@ -41,8 +41,9 @@ ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
     , conversation_history(chathistory::defaultHistory())
 {
     setGeometry(kDefaultGeometry);
-    build_ui();
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
+    build_ui();
     title_edit->setText(rec::stringOr(data, "title", QStringLiteral("AI Assistant")));
     if (data.is_object()) {
         applyRecordGeometryOr(data, kDefaultGeometry);

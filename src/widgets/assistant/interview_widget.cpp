@@ -78,8 +78,9 @@ InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
     candidate_notes = notesOf(data);
     if (!rec::has(data, "color"))
         color_index = kDefaultColor;
-    build_ui();
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
+    build_ui();
     title_edit->setText(rec::stringOr(data, "title", QStringLiteral("🎯 Interview")));
     job_desc_text->setPlainText(job_description);
     if (data.is_object()) {

@@ -64,6 +64,8 @@ FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
 {
     setGeometry(kDefaultGeometry);
     colores = flashpalette::colors();
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
+    cambiar_color();
 
     decks_ = DeckCollection::fromRecord(valueOf(record, "decks"));
     current_deck = rec::stringOr(record, "current_deck", QString());
@@ -90,7 +92,6 @@ FlashcardsWidget::FlashcardsWidget(BoardInterface* board, const Record& record)
     if (!decks_.isEmpty() && !current_deck.isEmpty())
         start_study_session();
 
-    cambiar_color();
     finishConstruction();
     raise();
     activateWindow();

@@ -24,6 +24,9 @@ const QStringList BaseWidget::kPalette = {
     QStringLiteral("#ffccff"), QStringLiteral("#ccffff"), QStringLiteral("#ffff99"), QStringLiteral("#ff9966"),
     QStringLiteral("#66ffcc"), QStringLiteral("#9966ff"), QStringLiteral("#ff6699")};
 
+const QString BaseWidget::kFrameSheet =
+    QStringLiteral("QFrame { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; background: transparent; }");
+
 BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
     : BoardItem(board)
     , colores(kPalette)
@@ -42,8 +45,7 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
     fondo->setGeometry(rect());
     fondo->lower();
 
-    setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; "
-                                 "background: transparent; }"));
+    setStyleSheet(kFrameSheet);
     markers = new CornerMarkers(this, resize_handle_size);
     grips = new CornerGrips(this, resize_handle_size);
     update_handles();

@@ -21,6 +21,8 @@ class BaseWidget : public BoardItem {
     Q_OBJECT
 public:
     static const QStringList kPalette;
+    // The look of the frame itself (a rule for the QFrame type, so frame children take it too).
+    static const QString kFrameSheet;
     static constexpr int kPressZone = 15;
     static constexpr int kHoverZone = 20;
     static constexpr int kMinSize = 150;
@@ -86,6 +88,7 @@ protected:
 
     QString closeErrorText() const override;
     QString removeErrorText() const override;
+    QWidget* panel() const override { return fondo; }
 
     void refreshMarkers();
 

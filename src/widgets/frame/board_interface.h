@@ -57,6 +57,8 @@ public:
 
     // The board's layout templates; may be null on a board without them.
     virtual TemplateManager* template_manager() = 0;
+    // True while the board builds the widgets of its file: a restored board appears at once, without fades.
+    virtual bool isRestoring() const { return false; }
     // Flips transparent mode, repaints and saves the window state.
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.

@@ -4,9 +4,12 @@
 #include "widgets/frame/board_interface.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QPropertyAnimation>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 BoardItem::BoardItem(BoardInterface* board)
     : QFrame(board ? board->boardWidget() : nullptr)
@@ -19,6 +22,39 @@ BoardItem::~BoardItem()
     // An item deleted without its animated close must not stay listed on the board.
     if (board_)
         board_->notas.removeAll(this);
+}
+
+QRegion BoardItem::opaqueArea() const
+{
+    const QWidget* background = panel();
+    if (!background || graphicsEffect() || !isVisible() || background->geometry() != rect())
+        return QRegion();
+    if (opaque_.valid && opaque_.size == size() && opaque_.sheet == background->styleSheet())
+        return opaque_.area;
+    // Panels have rounded corners of at most 12 px; the middle is what lies away from them.
+    constexpr int kCorner = 16;
+    QRegion area;
+    if (width() > 2 * kCorner && height() > 2 * kCorner) {
+        const QRect r = rect();
+        const QPoint samples[] = {r.center(),
+                                  {kCorner, kCorner / 2},
+                                  {r.width() - kCorner, r.height() - kCorner / 2},
+                                  {kCorner / 2, r.height() - kCorner},
+                                  {r.width() - kCorner / 2, kCorner}};
+        QRegion probe;
+        for (const QPoint& p : samples)
+            probe += QRect(p, QSize(1, 1));
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        // The region's top-left corner lands on the offset given.
+        const_cast<QWidget*>(background)->render(&image, probe.boundingRect().topLeft(), probe, QWidget::RenderFlags());
+        const bool opaque = std::all_of(std::begin(samples), std::end(samples),
+                                        [&image](const QPoint& p) { return qAlpha(image.pixel(p)) == 255; });
+        if (opaque)
+            area = QRegion(r.adjusted(kCorner, 0, -kCorner, 0)) + QRegion(r.adjusted(0, kCorner, 0, -kCorner));
+    }
+    opaque_ = {size(), background->styleSheet(), area, true};
+    return area;
 }
 
 void BoardItem::bring_to_front()
@@ -44,12 +80,30 @@ QGraphicsOpacityEffect* BoardItem::ensureOpacityEffect()
     return effect;
 }
 
+bool BoardItem::fadeCanBeSeen() const
+{
+    if (board_ && board_->isRestoring())
+        return false;
+    if (!isVisible())
+        return false;
+    const QWidget* parent = parentWidget();
+    return !parent || parent->rect().intersects(geometry());
+}
+
 void BoardItem::aparecer_anim()
 {
     if (closing_)
         return;
     if (fade_)
         fade_->stop();
+    // Every faded item is drawn into a picture of its own on each frame of the fade, which a board of hundreds
+    // of restored widgets cannot afford; a fade no one sees is pure cost.
+    if (!fadeCanBeSeen()) {
+        setGraphicsEffect(nullptr);
+        appeared();
+        return;
+    }
+    fadeStarted();
     QGraphicsOpacityEffect* effect = ensureOpacityEffect();
     effect->setOpacity(0.0);
     auto* anim = new QPropertyAnimation(effect, "opacity", this);
@@ -58,8 +112,10 @@ void BoardItem::aparecer_anim()
     anim->setEndValue(1.0);
     anim->setEasingCurve(QEasingCurve::OutCubic);
     connect(anim, &QPropertyAnimation::finished, this, [this] {
-        if (!closing_)
-            setGraphicsEffect(nullptr);
+        if (closing_)
+            return;
+        setGraphicsEffect(nullptr);
+        appeared();
     });
     fade_ = anim;
     anim->start(QAbstractAnimation::DeleteWhenStopped);
@@ -75,6 +131,7 @@ void BoardItem::cerrar_animado()
     try {
         if (fade_)
             fade_->stop();
+        fadeStarted();
         QGraphicsOpacityEffect* effect = ensureOpacityEffect();
         auto* anim = new QPropertyAnimation(effect, "opacity", this);
         anim->setDuration(kFadeMs);

@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <QRegion>
 
 class BoardInterface;
 class QGraphicsOpacityEffect;
@@ -26,7 +27,8 @@ public:
     virtual Record to_dict() const = 0;
     // Raises the item, moves it to the end of the board's list, restacks and saves.
     virtual void bring_to_front();
-    // Fades in over 300 ms.
+    // Fades in over 300 ms where the user can see it; appears at once on a board being restored and where
+    // no one would see the fade (the item or its window hidden, or the item outside the window).
     virtual void aparecer_anim();
     // Fades out over 300 ms, then removes the item for good; the board is told first, so it can be undone.
     virtual void cerrar_animado();
@@ -46,19 +48,41 @@ public:
 
     bool isClosing() const { return closing_; }
 
+    // Where the item is certainly opaque, in its own coordinates: the middle of its panel, when the panel's
+    // background is opaque (found by drawing a few of its pixels, again after a resize or a change of its style
+    // sheet); empty while it fades or has no panel. What lies beneath there cannot be seen.
+    QRegion opaqueArea() const;
+
     // Run-time template flags, never saved.
     bool _created_by_template = false;
     bool _user_created = false;
 
 protected:
+    // The coloured background that fills the item, if it has one.
+    virtual QWidget* panel() const { return nullptr; }
+
+    // Called when a fade starts (in or out), and once the item stands whole after appearing (the fade-in over,
+    // or no fade). Kinds with a look that cannot be faded with them (a shadow beside the item) follow these.
+    virtual void fadeStarted() {}
+    virtual void appeared() {}
+
     // Texts of the diagnostics, which differ between notes and framed widgets.
     virtual QString closeErrorText() const = 0;
     virtual QString removeErrorText() const = 0;
 
 private:
     QGraphicsOpacityEffect* ensureOpacityEffect();
+    bool fadeCanBeSeen() const;
 
     BoardInterface* board_;
     QPointer<QPropertyAnimation> fade_;
     bool closing_ = false;
+
+    struct OpaqueCache {
+        QSize size;
+        QString sheet;
+        QRegion area;
+        bool valid = false;
+    };
+    mutable OpaqueCache opaque_;
 };

@@ -105,6 +105,8 @@ void NoteWidget::buildUi(const NoteRecord& data)
     fondo->setMouseTracking(true);
     fondo->setGeometry(rect());
     fondo->lower();
+    // The background's look before its children exist: set later, it would restyle every one of them again.
+    fondo->setStyleSheet(backgroundSheet());
 
     auto* layout = new QVBoxLayout(fondo);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -313,9 +315,10 @@ bool NoteWidget::apply_functional_color(const QString& key)
                 throw RecordError(rec::fromQString(QStringLiteral("unknown colour function '%1'").arg(key)));
             current_color_function = key;
         }
-        fondo->setStyleSheet(QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
-                                            "border: 1px solid rgba(0, 0, 0, 0.2); }")
-                                 .arg(colorfn::byKey(current_color_function).color));
+        // Setting a style sheet restyles the background and all it holds, even when the sheet is the same.
+        const QString sheet = backgroundSheet();
+        if (fondo->styleSheet() != sheet)
+            fondo->setStyleSheet(sheet);
         update_title_with_function();
         fondo->lower();
         update();
@@ -324,6 +327,13 @@ bool NoteWidget::apply_functional_color(const QString& key)
         logLine(QStringLiteral("Error in apply_functional_color: %1").arg(errorText(e)));
         return false;
     }
+}
+
+QString NoteWidget::backgroundSheet() const
+{
+    return QStringLiteral("#fondoNotilla { background-color: %1; border-radius: 8px; "
+                          "border: 1px solid rgba(0, 0, 0, 0.2); }")
+        .arg(colorfn::byKey(current_color_function).color);
 }
 
 void NoteWidget::update_title_with_function()

@@ -105,11 +105,14 @@ protected:
 
     QString closeErrorText() const override;
     QString removeErrorText() const override;
+    QWidget* panel() const override { return fondo; }
 
 private:
     NoteWidget(BoardInterface* board, const NoteRecord& data);
     void buildUi(const NoteRecord& data);
     void onEdited();
+    // The background's style sheet for the current colour function.
+    QString backgroundSheet() const;
     void refreshMarkers();
     void saveBoard();
     // Moves the shown toolbar to its place for the last point it was shown at.

@@ -1,5 +1,7 @@
 #include "widgets/utility/clock_text_views.h"
 
+#include "widgets/frame/board_cover.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -36,6 +38,18 @@ void ClockRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(opt.palette.color(group, QPalette::Text));
     text_.draw(painter, textRect, opt.displayAlignment, text, opt.font);
     painter->restore();
+    painted_.insert(index.row(), {textRect, opt.displayAlignment, opt.font});
+}
+
+std::optional<QRect> ClockRowDelegate::changedArea(int row, const QString& before, const QString& after) const
+{
+    const auto it = painted_.constFind(row);
+    if (it == painted_.constEnd())
+        return std::nullopt;
+    const std::optional<QRectF> area = text_.changedArea(it->textRect, it->alignment, before, after, it->font);
+    if (!area)
+        return std::nullopt;
+    return area->toAlignedRect().intersected(it->textRect.adjusted(-2, -1, 2, 1));
 }
 
 QSize ClockRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -62,7 +76,27 @@ QSize ClockLabel::frameExtra() const
 
 QSize ClockLabel::sizeHint() const
 {
-    return ceilSize(text_.size(text(), font())) + frameExtra();
+    return ceilSize(cache_.size(text_, font())) + frameExtra();
+}
+
+QRectF ClockLabel::textArea() const
+{
+    return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+}
+
+void ClockLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    const std::optional<QRectF> changed = cache_.changedArea(textArea(), alignment(), text_, text, font());
+    text_ = text;
+    if (changed) {
+        if (!changed->isEmpty())
+            boardcover::updateVisible(this, changed->toAlignedRect().intersected(contentsRect()));
+        return;
+    }
+    updateGeometry();
+    update(contentsRect());
 }
 
 QSize ClockLabel::minimumSizeHint() const
@@ -75,6 +109,57 @@ void ClockLabel::paintEvent(QPaintEvent* event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    text_.draw(&painter, area, alignment(), text(), font());
+    cache_.draw(&painter, textArea(), alignment(), text_, font());
+}
+
+QSize SharedHints::get(const QWidget* widget, const QString& key, const std::function<QSize()>& measure)
+{
+    if (!widget->testAttribute(Qt::WA_WState_Polished))
+        return measure();
+    static auto* hints = new QHash<QString, QSize>;
+    auto it = hints->constFind(key);
+    if (it == hints->constEnd())
+        it = hints->insert(key, measure());
+    return it.value();
+}
+
+QString SharedHints::lookOf(const QWidget* widget, const QString& texts)
+{
+    QString sheets;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        sheets += w->styleSheet() + QChar(0x1e);
+    return QString::fromLatin1(widget->metaObject()->className()) + QChar(0x1f) + widget->objectName() + QChar(0x1f) +
+           widget->font().key() + QChar(0x1f) + sheets + QChar(0x1f) + texts;
+}
+
+QString CityBox::itemsText() const
+{
+    QString texts;
+    for (int i = 0; i < count(); ++i)
+        texts += itemText(i) + QChar(0x1e);
+    return texts + QString::number(static_cast<int>(sizeAdjustPolicy()));
+}
+
+QSize CityBox::sizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("size") + SharedHints::lookOf(this, itemsText()),
+                            [this] { return QComboBox::sizeHint(); });
+}
+
+QSize CityBox::minimumSizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("minimum") + SharedHints::lookOf(this, itemsText()),
+                            [this] { return QComboBox::minimumSizeHint(); });
+}
+
+QSize ClockButton::sizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("size") + SharedHints::lookOf(this, text()),
+                            [this] { return QPushButton::sizeHint(); });
+}
+
+QSize ClockButton::minimumSizeHint() const
+{
+    return SharedHints::get(this, QStringLiteral("minimum") + SharedHints::lookOf(this, text()),
+                            [this] { return QPushButton::minimumSizeHint(); });
 }

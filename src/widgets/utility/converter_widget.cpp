@@ -2,16 +2,15 @@
 
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
+#include "widgets/frame/shadow_underlay.h"
 #include "widgets/utility/record_palette.h"
 #include "widgets/utility/unit_conversion.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -46,8 +45,18 @@ ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
         setGeometry(200, 150, 250, 300);
     else
         applyRecordGeometry(record);
-    buildUi(rec::stringOr(record, "title", QStringLiteral("Conversor")));
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
+    buildUi(rec::stringOr(record, "title", QStringLiteral("Conversor")));
+    // Blur radius 12 px, offset (0, 2), black at alpha 60, around the frame and its rounded panel.
+    shadow_ = new ShadowUnderlay(this, {12, QPointF(0, 2), QColor(0, 0, 0, 60),
+                                        [](const QSize& size) {
+                                            return ShadowUnderlay::styledOutline(size, kFrameSheet,
+                                                                                 QStringLiteral("fondoConverter"),
+                                                                                 panelSheet(kPalette.at(0)));
+                                        },
+                                        QStringLiteral("converter"), 8});
+    shadow_->setActive(false);
     refillUnits();
     convert();
     connect(title_edit, &QLineEdit::textChanged, this, &ConverterWidget::save);
@@ -126,6 +135,13 @@ Record ConverterWidget::to_dict() const
     return record;
 }
 
+QString ConverterWidget::panelSheet(const QString& color)
+{
+    return QStringLiteral("#fondoConverter { background-color: %1; border-radius: 8px; "
+                          "border: 1px solid rgba(0, 0, 0, 0.2); }")
+        .arg(color);
+}
+
 void ConverterWidget::cambiar_color()
 {
     if (color_index < 0 || color_index >= colores.size()) {
@@ -133,38 +149,28 @@ void ConverterWidget::cambiar_color()
                     .arg(color_index));
         return;
     }
-    fondo->setStyleSheet(QStringLiteral("#fondoConverter { background-color: %1; border-radius: 8px; "
-                                        "border: 1px solid rgba(0, 0, 0, 0.2); }")
-                             .arg(colores.at(color_index)));
+    fondo->setStyleSheet(panelSheet(colores.at(color_index)));
     fondo->lower();
     update();
 }
 
-void ConverterWidget::aparecer_anim()
+ConverterWidget::~ConverterWidget()
 {
-    BaseWidget::aparecer_anim();
-    // The fade borrows the widget's only graphics-effect slot and empties it when done: the shadow comes back
-    // once the fade has finished.
-    bool fading = false;
-    for (auto* anim : findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (anim->state() == QAbstractAnimation::Running) {
-            connect(anim, &QAbstractAnimation::finished, this, &ConverterWidget::restoreShadow);
-            fading = true;
-        }
-    }
-    if (!fading)
-        restoreShadow();
+    delete shadow_;
 }
 
-void ConverterWidget::restoreShadow()
+void ConverterWidget::fadeStarted()
 {
-    if (isClosing() || qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
-        return;
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 60));
-    setGraphicsEffect(shadow);
+    // A fade draws the widget through an opacity effect, which would leave the shadow standing at full strength:
+    // the shadow waits for the widget to stand whole.
+    if (shadow_)
+        shadow_->setActive(false);
+}
+
+void ConverterWidget::appeared()
+{
+    if (shadow_ && !isClosing())
+        shadow_->setActive(true);
 }
 
 void ConverterWidget::change_conversion_type(const QString& type)

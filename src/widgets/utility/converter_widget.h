@@ -1,6 +1,9 @@
 #pragma once
 
 #include "widgets/frame/base_widget.h"
+#include "widgets/frame/shadow_underlay.h"
+
+#include <QPointer>
 
 class QComboBox;
 
@@ -14,9 +17,10 @@ public:
     // geometry, a "color" outside the palette, a "conversion_type" that is not one of the quantities).
     explicit ConverterWidget(BoardInterface* board, const Record& record = Record());
 
+    ~ConverterWidget() override;
+
     Record to_dict() const override;
     void cambiar_color() override;
-    void aparecer_anim() override;
 
     // The user's choice of quantity: both unit boxes start again on its first unit; saves.
     void change_conversion_type(const QString& type);
@@ -31,11 +35,18 @@ public:
     QComboBox* fromUnit() const { return from_unit; }
     QLineEdit* outputValue() const { return output_value; }
     QComboBox* toUnit() const { return to_unit; }
+    // The drop shadow, drawn beneath the widget by a sibling.
+    ShadowUnderlay* shadow() const { return shadow_; }
+
+protected:
+    void fadeStarted() override;
+    void appeared() override;
 
 private:
+    // The panel's style sheet in a colour of the palette.
+    static QString panelSheet(const QString& color);
     void buildUi(const QString& title);
     void refillUnits();
-    void restoreShadow();
     void save();
 
     QString current_type;
@@ -44,4 +55,5 @@ private:
     QComboBox* from_unit = nullptr;
     QLineEdit* output_value = nullptr;
     QComboBox* to_unit = nullptr;
+    QPointer<ShadowUnderlay> shadow_;
 };

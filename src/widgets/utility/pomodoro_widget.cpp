@@ -42,8 +42,9 @@ PomodoroWidget::PomodoroWidget(BoardInterface* board, const Record& record)
     colores = kPomodoroPalette;
     color_index = paletteIndexFrom(record, static_cast<int>(colores.size()));
     const QString title = rec::stringOr(record, "title", QStringLiteral("Pomodoro"));
-    buildUi(title);
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
+    buildUi(title);
     setGeometry(rec::optionalInt(record, "x").value_or(200), rec::optionalInt(record, "y").value_or(150),
                 rec::optionalInt(record, "w").value_or(220), rec::optionalInt(record, "h").value_or(240));
 

@@ -36,8 +36,9 @@ TodoWidget::TodoWidget(BoardInterface* board, const Record& record)
                 rec::optionalInt(record, "w").value_or(260), rec::optionalInt(record, "h").value_or(320));
     // Only the bottom-right corner resizes this list; the others drag it like any free spot.
     grips->configure(RESIZE_MARGIN, CornerGrips::BottomRight);
-    buildUi(title);
+    // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
+    buildUi(title);
     load_tasks();
     connect(title_edit, &QLineEdit::textChanged, this, &TodoWidget::save);
     finishConstruction();

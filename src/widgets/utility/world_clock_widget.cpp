@@ -1,8 +1,9 @@
 #include "widgets/utility/world_clock_widget.h"
 
 #include "platform/console.h"
+#include "widgets/frame/board_cover.h"
 #include "widgets/frame/board_interface.h"
-#include "widgets/utility/clock_text_views.h"
+#include "widgets/utility/clock_ticker.h"
 #include "widgets/utility/world_clock_cities.h"
 #include "widgets/utility/world_clock_text.h"
 #include "widgets/utility/zone_database.h"
@@ -13,7 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -26,7 +27,7 @@ bool isAbsent(const Record& record)
 
 QPushButton* actionButton(const QString& text, const QString& color, const QString& hover, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new ClockButton(text, parent);
     button->setFixedSize(80, 30);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font-size: 11px; "
                                          "font-weight: bold; border: none; border-radius: 4px; }"
@@ -49,12 +50,7 @@ WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
 
     buildUi(rec::stringOr(record, "title", QStringLiteral("🌍 Reloj Mundial")));
 
-    update_timer = new QTimer(this);
-    update_timer->setInterval(kRefreshMs);
-    // A coarse timer may stretch an interval by up to 5 %, which shows as a skipped second now and then.
-    update_timer->setTimerType(Qt::PreciseTimer);
-    connect(update_timer, &QTimer::timeout, this, &WorldClockWidget::update_all_times);
-    update_timer->start();
+    setTicking(true);
 
     finishConstruction();
     update_all_times();
@@ -93,7 +89,7 @@ void WorldClockWidget::buildUi(const QString& title)
         "border: none; border-radius: 8px; padding: 8px; margin: 5px; }"));
     layout->addWidget(local_time_label);
 
-    timezone_combo = new QComboBox(fondo);
+    timezone_combo = new CityBox(fondo);
     timezone_combo->setObjectName(QStringLiteral("timezone_combo"));
     timezone_combo->addItems(worldcities::names());
     timezone_combo->setCurrentIndex(0);
@@ -105,7 +101,8 @@ void WorldClockWidget::buildUi(const QString& title)
 
     time_list = new QListWidget(fondo);
     time_list->setObjectName(QStringLiteral("time_list"));
-    time_list->setItemDelegate(new ClockRowDelegate(time_list));
+    row_delegate = new ClockRowDelegate(time_list);
+    time_list->setItemDelegate(row_delegate);
     time_list->setAlternatingRowColors(true);
     time_list->setSelectionMode(QAbstractItemView::SingleSelection);
     time_list->setStyleSheet(
@@ -180,13 +177,30 @@ void WorldClockWidget::showRows(const QVector<ClockRow>& rows)
     const QString selectedName = selected ? clocktext::nameOfRow(selected->text()) : QString();
     if (time_list->count() != rows.size()) {
         time_list->clear();
+        row_delegate->forgetRows();
         for (int i = 0; i < rows.size(); ++i)
             time_list->addItem(new QListWidgetItem());
     }
     for (int i = 0; i < rows.size(); ++i) {
         QListWidgetItem* item = time_list->item(i);
+        const QBrush foreground = rows[i].kind == ClockRow::NoDatabase ? QBrush(QColor(0xc0, 0x39, 0x2b)) : QBrush();
+        const QString before = item->text();
+        if (before == rows[i].text && item->foreground() == foreground)
+            continue;
+        const std::optional<QRect> changed =
+            item->foreground() == foreground ? row_delegate->changedArea(i, before, rows[i].text) : std::nullopt;
+        if (changed) {
+            // Only digits turned: the row keeps its size, so the view need not hear of it (it would lay out
+            // and repaint the row whole); the characters that changed are repainted.
+            {
+                const QSignalBlocker quiet(time_list->model());
+                item->setText(rows[i].text);
+            }
+            boardcover::updateVisible(time_list->viewport(), *changed);
+            continue;
+        }
         item->setText(rows[i].text);
-        item->setForeground(rows[i].kind == ClockRow::NoDatabase ? QBrush(QColor(0xc0, 0x39, 0x2b)) : QBrush());
+        item->setForeground(foreground);
     }
     selected = selectedRow();
     if (selected && clocktext::nameOfRow(selected->text()) == selectedName)
@@ -241,6 +255,17 @@ void WorldClockWidget::setZoneDatabase(std::unique_ptr<ZoneDatabase> zones)
 {
     zones_ = std::move(zones);
     update_all_times();
+}
+
+void WorldClockWidget::setTicking(bool ticking)
+{
+    if (ticking == ticking_)
+        return;
+    ticking_ = ticking;
+    if (ticking)
+        connect(ClockTicker::shared(), &ClockTicker::tick, this, &WorldClockWidget::update_all_times);
+    else
+        disconnect(ClockTicker::shared(), &ClockTicker::tick, this, &WorldClockWidget::update_all_times);
 }
 
 void WorldClockWidget::save()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/frame/base_widget.h"
+#include "widgets/utility/clock_text_views.h"
 #include "widgets/utility/world_clock_selection.h"
 
 #include <QDateTime>
@@ -9,18 +10,16 @@
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QListWidget;
 class QListWidgetItem;
-class QTimer;
 class ZoneDatabase;
 
 // The world clock: the local time and date, and the current time, Spanish weekday and date of the cities the
-// user picks from a fixed table, refreshed every second.
+// user picks from a fixed table, refreshed every second on the program's shared tick (ClockTicker), which comes
+// just after the wall clock's second turns. A refresh repaints only the characters that changed.
 class WorldClockWidget : public BaseWidget {
     Q_OBJECT
 public:
-    static constexpr int kRefreshMs = 1000;
     using Clock = std::function<QDateTime()>;
 
     // A null or empty record gives a new clock at (200, 150), 280 x 350. Throws RecordError for a record that
@@ -44,17 +43,19 @@ public:
     // Where "now" comes from (the system clock by default) and which zone database answers (tests).
     void setClock(Clock clock);
     void setZoneDatabase(std::unique_ptr<ZoneDatabase> zones);
+    // Whether the clock refreshes on the shared tick (from its construction on; benchmarks turn it off).
+    void setTicking(bool ticking);
+    bool isTicking() const { return ticking_; }
 
     QStringList customTimezones() const { return selection_.names(); }
     QLineEdit* titleEdit() const { return title_edit; }
     QPushButton* menuButton() const { return btn_menu; }
-    QLabel* localTimeLabel() const { return local_time_label; }
+    ClockLabel* localTimeLabel() const { return local_time_label; }
     QComboBox* timezoneCombo() const { return timezone_combo; }
     QListWidget* timeList() const { return time_list; }
     QPushButton* addButton() const { return btn_add; }
     QPushButton* removeButton() const { return btn_remove; }
     QPushButton* refreshButton() const { return btn_refresh; }
-    QTimer* updateTimer() const { return update_timer; }
 
 private:
     void buildUi(const QString& title);
@@ -66,11 +67,12 @@ private:
     std::unique_ptr<ZoneDatabase> zones_;
     Clock clock_;
 
-    QLabel* local_time_label = nullptr;
+    ClockLabel* local_time_label = nullptr;
+    ClockRowDelegate* row_delegate = nullptr;
     QComboBox* timezone_combo = nullptr;
     QListWidget* time_list = nullptr;
     QPushButton* btn_add = nullptr;
     QPushButton* btn_remove = nullptr;
     QPushButton* btn_refresh = nullptr;
-    QTimer* update_timer = nullptr;
+    bool ticking_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "widgets/frame/base_widget.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void cornersWinOverChildControls();
     void menuChoosesColour();
     void closeRemovesAfterTheFade();
+    void fadesOnlyWhereSeen_data();
+    void fadesOnlyWhereSeen();
     void colourFromRecord_data();
     void colourFromRecord();
     void unreadableColour_data();
@@ -306,6 +309,39 @@ void TestBaseWidget::closeRemovesAfterTheFade()
     QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 10000);
     QCOMPARE(board_->notas, QList<BoardItem*>({first}));
     QCOMPARE(board_->saves, before + 1);
+}
+
+void TestBaseWidget::fadesOnlyWhereSeen_data()
+{
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<bool>("boardShown");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("fades");
+    QTest::newRow("a new widget on the shown board") << false << true << QRect(10, 10, 220, 250) << true;
+    QTest::newRow("partly outside the board") << false << true << QRect(-100, -100, 220, 250) << true;
+    QTest::newRow("a widget of the board being restored") << true << true << QRect(10, 10, 220, 250) << false;
+    QTest::newRow("the board not shown") << false << false << QRect(10, 10, 220, 250) << false;
+    QTest::newRow("wholly outside the board") << false << true << QRect(2000, 10, 220, 250) << false;
+}
+
+void TestBaseWidget::fadesOnlyWhereSeen()
+{
+    QFETCH(bool, restoring);
+    QFETCH(bool, boardShown);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, fades);
+    board_->setVisible(boardShown);
+    board_->restoring = restoring;
+    auto* widget = board_->adopt(new FramedWidget(board_, framedRecord(geometry)));
+    board_->restoring = false;
+    QVERIFY(widget->isVisibleTo(board_));
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    QCOMPARE(fade != nullptr, fades);
+    if (fades) {
+        QCOMPARE(fade->opacity(), 0.0);
+        // Once faded in, the widget paints directly again.
+        QTRY_VERIFY_WITH_TIMEOUT(!widget->graphicsEffect(), 3000);
+    }
 }
 
 void TestBaseWidget::colourFromRecord_data()

@@ -1,13 +1,14 @@
 #include "fake_board.h"
 #include "scripted_dialogs.h"
 
+#include "widgets/frame/shadow_underlay.h"
 #include "widgets/utility/converter_widget.h"
 
 #include <QComboBox>
-#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,7 +49,8 @@ private Q_SLOTS:
     void resultFollowsTyping();
     void changingQuantityRefillsUnitsAndSaves();
     void colourFromTheMenu();
-    void shadowReturnsAfterTheFadeIn();
+    void shadowLiesBeneathOnceWhole();
+    void restoredConverterHasItsShadowAtOnce();
     void dragFromThePanelMovesAndSaves();
     void reloadShowsSavedQuantity();
     void unreadableRecords_data();
@@ -229,14 +231,54 @@ void TestConverterWidget::colourFromTheMenu()
     QCOMPARE(converter.to_dict()["color"].get<int>(), 4);
 }
 
-void TestConverterWidget::shadowReturnsAfterTheFadeIn()
+void TestConverterWidget::shadowLiesBeneathOnceWhole()
 {
+    QPointer<ConverterWidget> converter = board_->adopt(new ConverterWidget(board_, converterRecord("Length")));
+    QPointer<ShadowUnderlay> shadow = converter->shadow();
+    QVERIFY(shadow);
+    QCOMPARE(shadow->look().blurRadius, 12.0);
+    QCOMPARE(shadow->look().offset, QPointF(0, 2));
+    QCOMPARE(shadow->look().color, QColor(0, 0, 0, 60));
+    // No shadow while the widget fades in; then it lies just beneath the widget, reaching as far as the blur.
+    QVERIFY(!shadow->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(shadow->isVisible(), 3000);
+    QVERIFY(!converter->graphicsEffect());
+    QCOMPARE(shadow->geometry(), converter->geometry().adjusted(-12, -10, 12, 14));
+    const QObjectList stack = board_->children();
+    QCOMPARE(stack.indexOf(shadow.data()) + 1, stack.indexOf(converter.data()));
+
+    // It follows the widget: a drag, another widget raised above, the widget brought back to the front.
+    const QPoint grab(4, 150);
+    mouse(converter->background(), QEvent::MouseButtonPress, grab, {}, Qt::LeftButton);
+    mouse(converter->background(), QEvent::MouseMove, grab, QPoint(25, 10), Qt::LeftButton);
+    mouse(converter->background(), QEvent::MouseButtonRelease, grab, QPoint(25, 10), Qt::NoButton);
+    QCOMPARE(shadow->geometry(), converter->geometry().adjusted(-12, -10, 12, 14));
+    auto* other = board_->adopt(new ConverterWidget(board_, converterRecord("Speed")));
+    other->bring_to_front();
+    converter->bring_to_front();
+    const QObjectList restacked = board_->children();
+    QCOMPARE(restacked.indexOf(shadow.data()) + 1, restacked.indexOf(converter.data()));
+    QVERIFY(restacked.indexOf(other) < restacked.indexOf(shadow.data()));
+
+    converter->hide();
+    QVERIFY(!shadow->isVisible());
+    converter->show();
+    QVERIFY(shadow->isVisible());
+
+    // Closing: the shadow goes with the fade, and with the widget.
+    converter->cerrar_animado();
+    QVERIFY(!shadow->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(converter.isNull(), 3000);
+    QVERIFY(shadow.isNull());
+}
+
+void TestConverterWidget::restoredConverterHasItsShadowAtOnce()
+{
+    board_->restoring = true;
     ConverterWidget converter(board_, converterRecord("Length"));
-    QTRY_VERIFY(qobject_cast<QGraphicsDropShadowEffect*>(converter.graphicsEffect()));
-    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(converter.graphicsEffect());
-    QCOMPARE(shadow->blurRadius(), 12.0);
-    QCOMPARE(shadow->offset(), QPointF(0, 2));
-    QCOMPARE(shadow->color(), QColor(0, 0, 0, 60));
+    board_->restoring = false;
+    QVERIFY(!converter.graphicsEffect());
+    QVERIFY(converter.shadow()->isVisible());
 }
 
 void TestConverterWidget::dragFromThePanelMovesAndSaves()

@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 
 #include "app/widget_catalogue.h"
+#include "widgets/utility/clock_ticker.h"
 #include "widgets/utility/emoji_text_cache.h"
 #include "widgets/utility/world_clock_widget.h"
 #include "widgets/utility/zone_database.h"
@@ -11,11 +12,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 // A record value as compact JSON text, for comparisons.
@@ -71,7 +72,14 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void newClockShowsDefaultCitiesInTheirZones();
-    void refreshesEverySecond();
+    void refreshesOnTheSharedTick();
+    void tickComesJustAfterTheSecond_data();
+    void tickComesJustAfterTheSecond();
+    void tickerStopsWithoutClocks();
+    void changedAreaCoversWhatChanged_data();
+    void changedAreaCoversWhatChanged();
+    void turningSecondsRepaintLittle();
+    void sharedHintsAreTheWidgetsOwn();
     void addingTwiceAddsOnce();
     void removeActsOnTheSelectedRowAcrossRefreshes();
     void recordNamesOutsideTheTableAreKept();
@@ -128,16 +136,159 @@ void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones()
                         R"("color":0,"timezones":["🌍 Ciudad de México","🇺🇸 Nueva York","🇬🇧 Londres"]})"));
 }
 
-void TestWorldClockWidget::refreshesEverySecond()
+void TestWorldClockWidget::refreshesOnTheSharedTick()
 {
     WorldClockWidget clock(board_, clockRecord());
-    QVERIFY(clock.updateTimer()->isActive());
-    QCOMPARE(clock.updateTimer()->interval(), 1000);
+    WorldClockWidget other(board_, clockRecord());
+    QVERIFY(clock.isTicking());
+    QVERIFY(other.isTicking());
+    QVERIFY(ClockTicker::shared()->isRunning());
     QDateTime now = at("2025-03-12T09:15:30Z");
     clock.setClock([&now] { return now; });
+    other.setClock([&now] { return now; });
+
+    // One tick refreshes every clock.
+    now = now.addSecs(1);
+    ClockTicker::shared()->tickNow();
+    QCOMPARE(rowTexts(clock).value(2), QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"));
+    QCOMPARE(clock.localTimeLabel()->text(), QStringLiteral("🕐 Tu hora local:\n10:15:31\n12/03/2025"));
+    QCOMPARE(rowTexts(other).value(2), rowTexts(clock).value(2));
+
+    // A clock taken off the tick keeps what it shows.
+    other.setTicking(false);
+    now = now.addSecs(1);
+    ClockTicker::shared()->tickNow();
+    QCOMPARE(rowTexts(clock).value(2), QStringLiteral("🇬🇧 Londres\n   🕒 09:15:32 | Miércoles 12/03/2025"));
+    QCOMPARE(rowTexts(other).value(2), QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"));
+
+    // And the real tick comes on its own within the second.
     now = now.addSecs(1);
     QTRY_COMPARE_WITH_TIMEOUT(rowTexts(clock).value(2),
-                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:31 | Miércoles 12/03/2025"), 10000);
+                              QStringLiteral("🇬🇧 Londres\n   🕒 09:15:33 | Miércoles 12/03/2025"), 10000);
+}
+
+void TestWorldClockWidget::tickComesJustAfterTheSecond_data()
+{
+    QTest::addColumn<qint64>("now");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("on the second") << qint64(1741770930000) << 1000 + ClockTicker::kSlackMs;
+    QTest::newRow("just after it") << qint64(1741770930001) << 999 + ClockTicker::kSlackMs;
+    QTest::newRow("at the tick's own moment") << qint64(1741770930000) + ClockTicker::kSlackMs << 1000;
+    QTest::newRow("just before the next") << qint64(1741770930999) << 1 + ClockTicker::kSlackMs;
+    QTest::newRow("before the epoch") << qint64(-1) << 1 + ClockTicker::kSlackMs;
+}
+
+void TestWorldClockWidget::tickComesJustAfterTheSecond()
+{
+    QFETCH(qint64, now);
+    QFETCH(int, delay);
+    QCOMPARE(ClockTicker::delayToNextSecond(now), delay);
+}
+
+void TestWorldClockWidget::tickerStopsWithoutClocks()
+{
+    auto* clock = new WorldClockWidget(board_, clockRecord());
+    QVERIFY(ClockTicker::shared()->isRunning());
+    delete clock;
+    ClockTicker::shared()->tickNow();
+    QVERIFY(!ClockTicker::shared()->isRunning());
+    // A new clock starts it again.
+    WorldClockWidget again(board_, clockRecord());
+    QVERIFY(ClockTicker::shared()->isRunning());
+}
+
+void TestWorldClockWidget::changedAreaCoversWhatChanged_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("repaint"); // -1: the whole text; 0: nothing; 1: a part
+    const QString row = QStringLiteral("🇯🇵 Tokio\n   🕒 21:30:05 | Miércoles 12/03/2025");
+    QTest::newRow("same text") << row << row << 0;
+    QTest::newRow("a second turns") << row << QString(row).replace(QStringLiteral("05 |"), QStringLiteral("06 |")) << 1;
+    QTest::newRow("another city") << row
+                                  << QString(row).replace(QStringLiteral("🇯🇵 Tokio"), QStringLiteral("🇪🇸 Madrid"))
+                                  << -1;
+    QTest::newRow("another weekday") << row
+                                     << QString(row).replace(QStringLiteral("Miércoles"), QStringLiteral("Jueves"))
+                                     << -1;
+    QTest::newRow("a line more") << row << row + QStringLiteral("\nx") << -1;
+    QTest::newRow("line separators") << QString(row).replace(QLatin1Char('\n'), QChar(QChar::LineSeparator))
+                                     << QString(row)
+                                            .replace(QStringLiteral("05 |"), QStringLiteral("06 |"))
+                                            .replace(QLatin1Char('\n'), QChar(QChar::LineSeparator))
+                                     << 1;
+}
+
+void TestWorldClockWidget::changedAreaCoversWhatChanged()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, repaint);
+    EmojiTextCache cache;
+    QFont font;
+    font.setPixelSize(12);
+    const QRectF rect(10, 20, 300, 60);
+    const std::optional<QRectF> area = cache.changedArea(rect, Qt::AlignLeft | Qt::AlignVCenter, before, after, font);
+    QCOMPARE(area.has_value(), repaint >= 0);
+    if (repaint == 0)
+        QVERIFY(area->isEmpty());
+    if (repaint == 1) {
+        // One digit of the second line: narrow, inside the text's rectangle, below its first line.
+        QVERIFY2(area->width() < 20, qPrintable(QString::number(area->width())));
+        QVERIFY(area->left() > rect.left() + 20);
+        QVERIFY(area->top() > rect.top() + 5);
+        QVERIFY(area->bottom() <= rect.bottom() + 1);
+    }
+}
+
+void TestWorldClockWidget::turningSecondsRepaintLittle()
+{
+    // Records what each part of the clock repaints.
+    struct Painted : QObject {
+        QRegion label;
+        QRegion rows;
+        QWidget* labelWidget = nullptr;
+        QWidget* rowsWidget = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QRegion region = static_cast<QPaintEvent*>(event)->region();
+                if (watched == labelWidget)
+                    label += region;
+                else if (watched == rowsWidget)
+                    rows += region;
+            }
+            return false;
+        }
+    } painted;
+    // Restored, so that no fade repaints it whole meanwhile.
+    board_->restoring = true;
+    WorldClockWidget clock(board_, clockRecord());
+    board_->restoring = false;
+    clock.setTicking(false);
+    QDateTime now = at("2025-03-12T09:15:30Z");
+    clock.setClock([&now] { return now; });
+    QVERIFY(QTest::qWaitForWindowExposed(board_));
+    painted.labelWidget = clock.localTimeLabel();
+    painted.rowsWidget = clock.timeList()->viewport();
+    painted.labelWidget->installEventFilter(&painted);
+    painted.rowsWidget->installEventFilter(&painted);
+    // Everything laid out and painted once, whole.
+    QCoreApplication::sendPostedEvents();
+    board_->repaint();
+    painted.label = QRegion();
+    painted.rows = QRegion();
+
+    now = now.addSecs(1);
+    clock.update_all_times();
+    QTRY_VERIFY_WITH_TIMEOUT(!painted.label.isEmpty() && !painted.rows.isEmpty(), 5000);
+    // The last digit of the local time and of each city's time: a few small patches, not the label and rows.
+    QVERIFY2(painted.label.boundingRect().width() < 20,
+             qPrintable(QString::number(painted.label.boundingRect().width())));
+    QVERIFY(painted.label.boundingRect().height() < clock.localTimeLabel()->height() / 2);
+    for (const QRect& patch : painted.rows)
+        QVERIFY2(patch.width() < 20, qPrintable(QString::number(patch.width())));
+    QCOMPARE(rowTexts(clock).value(0), QStringLiteral("🌍 Ciudad de México\n   🕒 03:15:31 | Miércoles 12/03/2025"));
 }
 
 void TestWorldClockWidget::addingTwiceAddsOnce()
@@ -299,6 +450,27 @@ void TestWorldClockWidget::rowsAreSizedAsTheStyleWould()
              qPrintable(QStringLiteral("%1 vs %2").arg(drawn.height()).arg(styled.height())));
     QVERIFY2(qAbs(drawn.width() - styled.width()) <= 4,
              qPrintable(QStringLiteral("%1 vs %2").arg(drawn.width()).arg(styled.width())));
+}
+
+void TestWorldClockWidget::sharedHintsAreTheWidgetsOwn()
+{
+    WorldClockWidget first(board_, clockRecord());
+    WorldClockWidget second(board_, clockRecord(R"({"color": 5})"));
+    QVERIFY(QTest::qWaitForWindowExposed(board_));
+    for (WorldClockWidget* clock : {&first, &second}) {
+        // The hints kept for every clock are what each widget would measure itself.
+        auto* box = static_cast<CityBox*>(clock->timezoneCombo());
+        QCOMPARE(box->sizeHint(), box->QComboBox::sizeHint());
+        QCOMPARE(box->minimumSizeHint(), box->QComboBox::minimumSizeHint());
+        for (QPushButton* button : {clock->addButton(), clock->removeButton(), clock->refreshButton()}) {
+            QCOMPARE(button->sizeHint(), button->QPushButton::sizeHint());
+            QCOMPARE(button->minimumSizeHint(), button->QPushButton::minimumSizeHint());
+        }
+    }
+    // Another style is another look.
+    first.timezoneCombo()->setStyleSheet(QStringLiteral("QComboBox { padding: 6px; font-size: 30px; }"));
+    QCOMPARE(first.timezoneCombo()->sizeHint(), first.timezoneCombo()->QComboBox::sizeHint());
+    QVERIFY(first.timezoneCombo()->sizeHint() != second.timezoneCombo()->sizeHint());
 }
 
 QTEST_MAIN(TestWorldClockWidget)
