@@ -1,3 +1,4 @@
+#include "contact_summary.h"
 #include "widgets/contacts/contact_import.h"
 #include "widgets/contacts/csv_columns.h"
 #include "widgets/contacts/import_text.h"
@@ -7,20 +8,6 @@
 
 namespace {
 const QDateTime kNow(QDate(2025, 3, 14), QTime(9, 30, 12));
-
-// name|email|phone|company|title|tags joined by ";" — and "|notes" when the contact has a notes key.
-QStringList summary(const ContactList& contacts)
-{
-    QStringList lines;
-    for (const Record& c : contacts) {
-        QStringList fields = {contact::text(c, "name"),    contact::text(c, "email"), contact::text(c, "phone"),
-                              contact::text(c, "company"), contact::text(c, "title"), contact::tags(c).join(';')};
-        if (c.contains("notes"))
-            fields << contact::text(c, "notes");
-        lines << fields.join('|');
-    }
-    return lines;
-}
 
 QByteArray utf16(const QString& text, bool littleEndian)
 {

@@ -1,3 +1,4 @@
+#include "contact_summary.h"
 #include "widgets/contacts/contact_import.h"
 #include "widgets/contacts/vcard_reader.h"
 
@@ -16,20 +17,6 @@ QStringList describe(const vcardreader::Card& card)
         for (const auto& [key, value] : p.params)
             line += ';' + key + '=' + value;
         lines << line + ':' + p.value;
-    }
-    return lines;
-}
-
-// name|email|phone|company|title|tags joined by ";" — and "|notes" when the contact has a notes key.
-QStringList summary(const ContactList& contacts)
-{
-    QStringList lines;
-    for (const Record& c : contacts) {
-        QStringList fields = {contact::text(c, "name"),    contact::text(c, "email"), contact::text(c, "phone"),
-                              contact::text(c, "company"), contact::text(c, "title"), contact::tags(c).join(';')};
-        if (c.contains("notes"))
-            fields << contact::text(c, "notes");
-        lines << fields.join('|');
     }
     return lines;
 }
