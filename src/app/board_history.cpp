@@ -25,6 +25,17 @@ void BoardHistory::beforeDestructive(const QString& reason, const QString& undoT
     // periodic one.
     const QDateTime at = now();
     lastPeriodic_ = at;
+    keepCopy(at, reason);
+    if (!undoText.isEmpty()) {
+        Entry entry;
+        entry.text = undoText;
+        entry.document = document;
+        push(std::move(entry));
+    }
+}
+
+void BoardHistory::keepCopy(const QDateTime& at, const QString& reason)
+{
     storage_->guardar_notas(true);
     QString error;
     const QString copy = generations_.take(at, reason, &error);
@@ -32,12 +43,6 @@ void BoardHistory::beforeDestructive(const QString& reason, const QString& undoT
         logLine(QStringLiteral("⚠️  No copy of the board was kept before %1: %2").arg(reason, error));
     else
         logLine(QStringLiteral("🗂️  Board kept as %1 before %2").arg(QDir::toNativeSeparators(copy), reason));
-    if (!undoText.isEmpty()) {
-        Entry entry;
-        entry.text = undoText;
-        entry.document = document;
-        push(std::move(entry));
-    }
 }
 
 void BoardHistory::widgetClosing(BoardItem* item)
@@ -95,8 +100,7 @@ bool BoardHistory::undo()
         return bringBackWidget(entry);
     }
     // The board being replaced is kept first: an undo pressed long after the action loses nothing either.
-    storage_->guardar_notas(true);
-    generations_.take(now(), QStringLiteral("before-undo"));
+    keepCopy(now(), QStringLiteral("before-undo"));
     logLine(QStringLiteral("↩️  Undo: %1").arg(entry.text));
     storage_->loadDocument(entry.document);
     storage_->guardar_notas(true);

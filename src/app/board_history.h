@@ -67,6 +67,8 @@ private:
     };
     void push(Entry entry);
     bool bringBackWidget(const Entry& entry);
+    // Writes the board file and keeps a generation of it, saying where it went or why none could be kept.
+    void keepCopy(const QDateTime& at, const QString& reason);
 
     BoardInterface* board_;
     BoardStorage* storage_;
