@@ -11,6 +11,7 @@
 #include "widgets/assistant/chatgpt_query_worker.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/title_field.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -77,10 +78,12 @@ void ChatGPTWidget::build_ui()
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(8, 4, 8, 4);
-    title_edit = new QLineEdit(fondo);
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: 600; font-size: 13px; color: #1e293b; "
-        "padding: 4px; } QLineEdit:focus { background: white; border: 1px solid #3b82f6; border-radius: 4px; }"));
+    title_edit = new TitleField(
+        QString(),
+        QStringLiteral(
+            "QLineEdit { background: transparent; border: none; font-weight: 600; font-size: 13px; color: #1e293b; "
+            "padding: 4px; } QLineEdit:focus { background: white; border: 1px solid #3b82f6; border-radius: 4px; }"),
+        fondo);
     btn_menu = new QPushButton(QStringLiteral("⋯"), fondo);
     btn_menu->setFixedSize(28, 28);
     btn_menu->setStyleSheet(QStringLiteral(

@@ -8,6 +8,7 @@
 #include "widgets/assistant/question_row.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/title_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,10 +118,12 @@ void InterviewWidget::build_ui()
     column->setSpacing(8);
 
     auto* titleRow = new QHBoxLayout;
-    title_edit = new QLineEdit(fondo);
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333333; "
-        "padding: 5px; } QLineEdit:focus { background: rgba(0, 0, 0, 0.05); border-radius: 4px; }"));
+    title_edit = new TitleField(
+        QString(),
+        QStringLiteral(
+            "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 14px; color: #333333; "
+            "padding: 5px; } QLineEdit:focus { background: rgba(0, 0, 0, 0.05); border-radius: 4px; }"),
+        fondo);
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setFixedSize(24, 24);
     btn_menu->setStyleSheet(

@@ -16,6 +16,7 @@
 #include "widgets/contacts/contact_styles.h"
 #include "widgets/contacts/contacts_file.h"
 #include "widgets/frame/board_interface.h"
+#include "widgets/frame/title_field.h"
 
 #include <QCursor>
 #include <QFile>
@@ -101,8 +102,7 @@ void ContactManagerWidget::buildCard()
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(5);
-    title_edit = new QLineEdit(fondo);
-    title_edit->setStyleSheet(contactstyles::titleField());
+    title_edit = new TitleField(QString(), contactstyles::titleField(), fondo);
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setFixedSize(24, 24);
     btn_menu->setStyleSheet(contactstyles::menuButton());

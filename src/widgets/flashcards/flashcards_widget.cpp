@@ -10,6 +10,7 @@
 #include "widgets/flashcards/flashcards_styles.h"
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/color_row.h"
+#include "widgets/frame/title_field.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -141,8 +142,7 @@ QWidget* FlashcardsWidget::buildTopBar(QWidget* parent, const QString& title)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    title_edit = new QLineEdit(title, bar);
-    title_edit->setStyleSheet(flashstyles::titleEdit());
+    title_edit = new TitleField(title, flashstyles::titleEdit(), bar);
     // A long title shows its beginning, not the end where setText leaves the cursor.
     title_edit->setCursorPosition(0);
     enableTitleDrag();

@@ -7,6 +7,7 @@
 #include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
 #include "widgets/frame/title_drag.h"
+#include "widgets/frame/title_field.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -142,9 +143,8 @@ void BaseWidget::addTitleRow(QBoxLayout* layout, const QString& title, const Tit
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(look.spacing);
-    title_edit = new QLineEdit(title, fondo);
+    title_edit = new TitleField(title, look.titleSheet, fondo);
     title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(look.titleSheet);
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setObjectName(QStringLiteral("btn_menu"));
     btn_menu->setFixedSize(look.menuSize, look.menuSize);

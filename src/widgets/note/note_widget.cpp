@@ -8,6 +8,7 @@
 #include "widgets/frame/corner_markers.h"
 #include "widgets/frame/frame_geometry.h"
 #include "widgets/frame/title_drag.h"
+#include "widgets/frame/title_field.h"
 #include "widgets/note/color_functions.h"
 #include "widgets/note/format_rules.h"
 #include "widgets/note/note_editor.h"
@@ -115,12 +116,14 @@ void NoteWidget::buildUi(const NoteRecord& data)
     auto* titleRow = new QHBoxLayout();
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(6);
-    title_edit = new QLineEdit(data.title, fondo);
+    title_edit = new TitleField(
+        data.title,
+        QStringLiteral(
+            "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 13px; color: #333; "
+            "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
+            "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"),
+        fondo);
     title_edit->setObjectName(QStringLiteral("title_edit"));
-    title_edit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 13px; color: #333; "
-        "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
-        "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }"));
     btn_menu = new QPushButton(QStringLiteral("☰"), fondo);
     btn_menu->setObjectName(QStringLiteral("btn_menu"));
     btn_menu->setFixedSize(24, 24);
