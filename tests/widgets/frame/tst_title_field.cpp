@@ -3,12 +3,34 @@
 #include <QHBoxLayout>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 const QString kNoteSheet = QStringLiteral(
     "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 13px; color: #333; "
     "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
     "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }");
 const QString kPlainSheet = QStringLiteral("QLineEdit { background: transparent; border: none; font-size: 14px; }");
+
+// The largest difference of one colour channel between two pictures of the same size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
 
 // A coloured background holding a title row, as a board item holds its title field.
 struct Row {
@@ -73,7 +95,81 @@ private Q_SLOTS:
         QCOMPARE(built.field->cursorPosition(), usual.field->cursorPosition());
         QCOMPARE(built.field->font(), usual.field->font());
         QCOMPARE(built.field->geometry(), usual.field->geometry());
-        QCOMPARE(built.background.grab().toImage(), usual.background.grab().toImage());
+        const QImage expected = usual.background.grab().toImage();
+        QCOMPARE(built.background.grab().toImage(), expected);
+
+        // Painted again unchanged, an emoji title is copied from its picture: the same pixels, but for the rounding
+        // of an antialiased edge blended through the picture (at most one step of a colour channel).
+        built.background.grab();
+        QVERIFY(largestDifference(built.background.grab().toImage(), expected) <= 1);
+        QCOMPARE(qobject_cast<TitleField*>(built.field)->paintedFromPicture(), TitleField::holdsEmoji(title));
+    }
+
+    // Once a title keeps its picture, whatever changes how it shows is painted: new text, a moved caret (which
+    // scrolls a long title), a new size.
+    void changesAreShown_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("text") << 0;
+        QTest::newRow("caret") << 1;
+        QTest::newRow("size") << 3;
+    }
+    void changesAreShown()
+    {
+        QFETCH(int, change);
+        const QString title = QStringLiteral("🎯 Interview questions for the second round, with notes 😀");
+        Row usual(QStringLiteral("#ffffcc"));
+        auto* edit = new QLineEdit(title, &usual.background);
+        edit->setStyleSheet(kNoteSheet);
+        usual.place(edit);
+        Row built(QStringLiteral("#ffffcc"));
+        built.place(new TitleField(title, kNoteSheet, &built.background));
+        QVERIFY(QTest::qWaitForWindowExposed(&usual.background));
+        QVERIFY(QTest::qWaitForWindowExposed(&built.background));
+        usual.field->clearFocus();
+        built.field->clearFocus();
+        built.background.grab();
+        built.background.grab();
+        QVERIFY(qobject_cast<TitleField*>(built.field)->paintedFromPicture());
+
+        for (Row* row : {&usual, &built}) {
+            switch (change) {
+            case 0:
+                row->field->setText(QStringLiteral("📝 Renamed"));
+                break;
+            case 1:
+                row->field->setCursorPosition(0);
+                break;
+            case 2:
+                row->field->setFocus();
+                break;
+            case 3:
+                row->background.resize(160, 40);
+                break;
+            }
+        }
+        QTRY_COMPARE(built.field->size(), usual.field->size());
+        QVERIFY(largestDifference(built.background.grab().toImage(), usual.background.grab().toImage()) <= 1);
+        QVERIFY(largestDifference(built.background.grab().toImage(), usual.background.grab().toImage()) <= 1);
+    }
+
+    // A title being edited shows its caret and focused look: QLineEdit paints it, never a kept picture.
+    void editedTitleIsPaintedAsItIs()
+    {
+        Row built(QStringLiteral("#ffffcc"));
+        auto* field = new TitleField(QStringLiteral("📝 Note"), kNoteSheet, &built.background);
+        built.place(field);
+        QVERIFY(QTest::qWaitForWindowExposed(&built.background));
+        field->clearFocus();
+        built.background.grab();
+        built.background.grab();
+        QVERIFY(field->paintedFromPicture());
+
+        built.background.activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        built.background.grab();
+        QVERIFY(!field->paintedFromPicture());
     }
 };
 
