@@ -36,6 +36,8 @@ BoardSearchModel::Kind BoardSearchModel::kindOf(const BoardItem* item)
 
 void BoardSearchModel::refresh(const QString& query)
 {
+    // The search looks through what every widget holds, unseen ones included: those still waiting are built.
+    board_->reveal_all();
     QVector<BoardSearch::Entry> entries;
     QVector<QPointer<BoardItem>> items;
     entries.reserve(board_->notas.size());

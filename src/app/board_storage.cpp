@@ -237,7 +237,11 @@ void BoardStorage::loadDocument(const Record& doc)
         const Record& record = records[i];
         BoardItem* item = nullptr;
         try {
-            item = board_->crear_widget_desde_datos(boardfile::saneGeometry(record));
+            const Record sane = boardfile::saneGeometry(record);
+            if (standIn)
+                item = standIn(sane, records.size());
+            if (!item)
+                item = board_->crear_widget_desde_datos(sane);
         } catch (const std::exception& e) {
             // Not even a note could stand in for it: it stays in the file as it was, for a later version (or the
             // user) to read, and is written back unchanged by every save.
@@ -250,6 +254,8 @@ void BoardStorage::loadDocument(const Record& doc)
         item->_user_created = true;
         board_->notas.append(item);
     }
+    if (afterLoad)
+        afterLoad();
     if (!kept_.empty()) {
         notices_ << (kept_.size() == 1
                          ? QStringLiteral("1 widget could not be read. It is kept unchanged in the board file.")

@@ -12,6 +12,7 @@
 #include <vector>
 
 class BoardInterface;
+class BoardItem;
 
 // Saves the board to its file and restores it, and keeps the window state file. It alone decides when the board
 // is written, in one of three states:
@@ -65,6 +66,11 @@ public:
     std::function<std::optional<QRect>(const QString&)> templateWindow;
     std::function<void(const QString&)> reapplyTemplate;
     std::function<void()> checkTemplateConsistency;
+    // Hooks for building a large board only where it can be seen: a stand-in for a record that may wait unseen
+    // (null when it may not), given the number of widgets being loaded; and what to run once every record has its
+    // widget or stand-in, while saves are still held.
+    std::function<BoardItem*(const Record&, std::size_t)> standIn;
+    std::function<void()> afterLoad;
 
 Q_SIGNALS:
     // A write of the board file failed (with the reason) or, after failures, succeeded again (empty reason).

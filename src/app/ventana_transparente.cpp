@@ -1,5 +1,6 @@
 #include "app/ventana_transparente.h"
 
+#include "app/board_deferral.h"
 #include "app/board_history.h"
 #include "app/board_input_shape.h"
 #include "app/board_notice.h"
@@ -88,6 +89,14 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
         template_manager_->apply_template_preservando_carga(key);
     };
     storage_->checkTemplateConsistency = [this] { template_manager_->verificar_consistencia_template(); };
+    // A large board is built where it can be seen; the rest waits unseen until something uncovers it.
+    deferral_ = new BoardDeferral(this, this);
+    storage_->standIn = [this](const Record& record, std::size_t count) -> BoardItem* {
+        if (count < static_cast<std::size_t>(deferral_->threshold()) || !BoardDeferral::mayWait(record))
+            return nullptr;
+        return deferral_->standIn(record);
+    };
+    storage_->afterLoad = [this] { deferral_->revealVisible(); };
     connect(template_manager_, &TemplateManager::layoutApplied, reach_, &BoardReach::templateApplied);
 
     // Without a window manager a maximise request is ignored; cover the available area in any case.
@@ -108,6 +117,9 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
 
 VentanaTransparente::~VentanaTransparente()
 {
+    // Items tell it what they uncover while they are deleted below.
+    delete deferral_;
+    deferral_ = nullptr;
     // They watch the board's events, which go on while QWidget takes the window down.
     delete input_shape_;
     input_shape_ = nullptr;
@@ -254,7 +266,30 @@ bool VentanaTransparente::cargar_estado_ventana()
 
 bool VentanaTransparente::isRestoring() const
 {
-    return storage_ && storage_->isLoading();
+    return (storage_ && storage_->isLoading()) || (deferral_ && deferral_->isRevealing());
+}
+
+void VentanaTransparente::coverage_changed(const QRect& area)
+{
+    if (!deferral_ || deferral_->waiting() == 0)
+        return;
+    deferral_->noteChange(area);
+    // Before the next paint (below), or on the next turn of the event loop when no paint comes.
+    QMetaObject::invokeMethod(deferral_, &BoardDeferral::revealChanged, Qt::QueuedConnection);
+}
+
+void VentanaTransparente::reveal_all()
+{
+    if (deferral_)
+        deferral_->revealAll();
+}
+
+bool VentanaTransparente::event(QEvent* event)
+{
+    // Whatever a change uncovered is built before the board paints, so no frame shows a hole where it lies.
+    if (event->type() == QEvent::UpdateRequest && deferral_)
+        deferral_->revealChanged();
+    return QWidget::event(event);
 }
 
 void VentanaTransparente::update_note_stacking()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class BoardDeferral;
 class BoardHistory;
 class BoardNotice;
 class BoardSearchPanel;
@@ -37,6 +38,8 @@ public:
     void agregar_widget(const QString& type) override;
     TemplateManager* template_manager() override { return template_manager_; }
     bool isRestoring() const override;
+    void coverage_changed(const QRect& area) override;
+    void reveal_all() override;
     QRect layoutArea() const override;
     void gather_widgets() override;
     void toggle_transparency() override;
@@ -77,6 +80,7 @@ public:
     BoardNotice* undoNotice() const { return undo_notice_; }
     static constexpr int kUndoNoticeMs = 8000;
     BoardReach* reach() const { return reach_; }
+    BoardDeferral* deferral() const { return deferral_; }
     BoardInputShape* inputShape() const { return input_shape_; }
     bool isResizingArea() const { return redimensionando; }
     QString resizeDirection() const { return resize_dir; }
@@ -87,6 +91,7 @@ public:
     static QRect availableGeometry();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -108,6 +113,7 @@ private:
     QPointer<QObject> reset_schedule_;
     bool terminating_ = false;
     BoardReach* reach_ = nullptr;
+    BoardDeferral* deferral_ = nullptr;
     BoardInputShape* input_shape_ = nullptr;
     TemplateManager* template_manager_ = nullptr;
     QLabel* notification_ = nullptr;

@@ -59,6 +59,11 @@ public:
     virtual TemplateManager* template_manager() = 0;
     // True while the board builds the widgets of its file: a restored board appears at once, without fades.
     virtual bool isRestoring() const { return false; }
+    // What covers what changed within `area` (board coordinates): an item moved, was resized, raised, hidden or
+    // began to fade. A board that builds unseen widgets late builds those this uncovers before it paints.
+    virtual void coverage_changed(const QRect& /*area*/) {}
+    // Builds every widget the board has kept unbuilt, for what needs them all (the search, a template).
+    virtual void reveal_all() {}
     // Flips transparent mode, repaints and saves the window state.
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.

@@ -5,7 +5,9 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QMoveEvent>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <exception>
@@ -20,8 +22,31 @@ BoardItem::BoardItem(BoardInterface* board)
 BoardItem::~BoardItem()
 {
     // An item deleted without its animated close must not stay listed on the board.
-    if (board_)
+    if (board_) {
         board_->notas.removeAll(this);
+        board_->coverage_changed(geometry());
+    }
+}
+
+bool BoardItem::event(QEvent* event)
+{
+    if (board_) {
+        switch (event->type()) {
+        case QEvent::Move:
+            board_->coverage_changed(geometry() | QRect(static_cast<QMoveEvent*>(event)->oldPos(), size()));
+            break;
+        case QEvent::Resize:
+            board_->coverage_changed(geometry() | QRect(pos(), static_cast<QResizeEvent*>(event)->oldSize()));
+            break;
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+            board_->coverage_changed(geometry());
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::event(event);
 }
 
 QRegion BoardItem::opaqueArea() const
@@ -76,6 +101,9 @@ QGraphicsOpacityEffect* BoardItem::ensureOpacityEffect()
     if (!effect) {
         effect = new QGraphicsOpacityEffect(this);
         setGraphicsEffect(effect);
+        // A fading item lets what lies beneath show through.
+        if (board_)
+            board_->coverage_changed(geometry());
     }
     return effect;
 }

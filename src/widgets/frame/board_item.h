@@ -58,6 +58,8 @@ public:
     bool _user_created = false;
 
 protected:
+    bool event(QEvent* event) override;
+
     // The coloured background that fills the item, if it has one.
     virtual QWidget* panel() const { return nullptr; }
 

@@ -1,0 +1,207 @@
+#include "app/board_deferral.h"
+
+#include "platform/console.h"
+#include "widgets/frame/board_interface.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+std::optional<QRect> placeOf(const Record& record)
+{
+    const auto x = rec::optionalInt(record, "x");
+    const auto y = rec::optionalInt(record, "y");
+    const auto w = rec::optionalInt(record, "w");
+    const auto h = rec::optionalInt(record, "h");
+    if (!x || !y || !w || !h || *w <= 0 || *h <= 0)
+        return std::nullopt;
+    return QRect(*x, *y, *w, *h);
+}
+} // namespace
+
+DeferredItem::DeferredItem(BoardInterface* board, Record record)
+    : BoardItem(board)
+    , record_(std::move(record))
+    , type_(rec::stringOr(record_, "type", QStringLiteral("note")))
+{
+    setObjectName(QStringLiteral("deferredItem"));
+    // Nothing to draw and nothing to click: it lies wholly under other widgets until it is built.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    if (const auto place = placeOf(record_))
+        setGeometry(*place);
+    show();
+}
+
+Record DeferredItem::to_dict() const
+{
+    // The record as it was read, unless the stand-in was moved since (a template, the reach).
+    if (placeOf(record_) == geometry())
+        return record_;
+    Record record = record_;
+    record["x"] = x();
+    record["y"] = y();
+    record["w"] = width();
+    record["h"] = height();
+    return record;
+}
+
+QString DeferredItem::closeErrorText() const
+{
+    return QStringLiteral("Error closing widget: %1");
+}
+
+QString DeferredItem::removeErrorText() const
+{
+    return QStringLiteral("Error removing widget: %1");
+}
+
+BoardDeferral::BoardDeferral(BoardInterface* board, QObject* parent)
+    : QObject(parent)
+    , board_(board)
+{
+}
+
+bool BoardDeferral::mayWait(const Record& record)
+{
+    return record.is_object() && placeOf(record) && !rec::boolOr(record, "is_running", false);
+}
+
+DeferredItem* BoardDeferral::standIn(const Record& record)
+{
+    auto* item = new DeferredItem(board_, record);
+    ++waiting_;
+    connect(item, &QObject::destroyed, this, [this] { --waiting_; });
+    return item;
+}
+
+void BoardDeferral::noteChange(const QRect& area)
+{
+    if (waiting_ > 0 && !area.isEmpty())
+        changed_ += area;
+}
+
+void BoardDeferral::revealChanged()
+{
+    if (changed_.isEmpty())
+        return;
+    const QRegion area = std::exchange(changed_, QRegion());
+    reveal(area);
+}
+
+void BoardDeferral::revealVisible()
+{
+    QWidget* board = board_->boardWidget();
+    reveal(QRegion(board->childrenRect() | board->rect()));
+}
+
+void BoardDeferral::revealAll()
+{
+    if (waiting_ == 0)
+        return;
+    ++revealing_;
+    const QList<BoardItem*> items = board_->notas;
+    int built = 0;
+    for (BoardItem* item : items) {
+        auto* standIn = qobject_cast<DeferredItem*>(item);
+        if (standIn && !standIn->failed && build(standIn))
+            ++built;
+    }
+    --revealing_;
+    logLine(QStringLiteral("🧱 Built the %1 widgets that waited unseen").arg(built));
+}
+
+void BoardDeferral::reveal(const QRegion& area)
+{
+    if (waiting_ == 0 || area.isEmpty())
+        return;
+    QWidget* board = board_->boardWidget();
+    // The stand-ins the change may concern; only what covers them matters.
+    QRegion clip;
+    const QObjectList& children = board->children();
+    for (QObject* child : children) {
+        auto* standIn = qobject_cast<DeferredItem*>(child);
+        if (!standIn || standIn->failed || standIn->isHidden())
+            continue;
+        const QRect place = builtPlace(standIn).value_or(standIn->geometry());
+        if (area.intersects(place))
+            clip += place;
+    }
+    if (clip.isEmpty())
+        return;
+    const QRect bound = clip.boundingRect();
+
+    ++revealing_;
+    // From the top of the stack down: what the opaque middle of the widgets above covers cannot be seen. A stand-in
+    // covers nothing (it draws nothing); a widget built here covers those below it at once. A stand-in of a kind
+    // whose least size is not known yet is built: its widget may be larger than its record says.
+    const QObjectList stack = children;
+    QRegion covered;
+    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+        auto* item = qobject_cast<BoardItem*>(stack.at(i));
+        if (!item || item->isHidden())
+            continue;
+        if (auto* standIn = qobject_cast<DeferredItem*>(item)) {
+            if (standIn->failed)
+                continue;
+            const std::optional<QRect> place = builtPlace(standIn);
+            if (place && (!clip.intersects(*place) || QRegion(*place).subtracted(covered).isEmpty()))
+                continue;
+            if (!place && !clip.intersects(standIn->geometry()))
+                continue;
+            item = build(standIn);
+            if (!item)
+                continue;
+        }
+        if (item->geometry().intersects(bound))
+            covered += item->opaqueArea().translated(item->pos()).intersected(bound);
+    }
+    --revealing_;
+}
+
+std::optional<QRect> BoardDeferral::builtPlace(const DeferredItem* standIn) const
+{
+    const auto least = leastSize_.constFind(standIn->type());
+    if (least == leastSize_.cend())
+        return std::nullopt;
+    return QRect(standIn->pos(), standIn->size().expandedTo(*least));
+}
+
+BoardItem* BoardDeferral::build(DeferredItem* standIn)
+{
+    const Record record = standIn->to_dict();
+    BoardItem* item = nullptr;
+    ++revealing_;
+    try {
+        item = board_->crear_widget_desde_datos(record);
+    } catch (const std::exception& e) {
+        logLine(QStringLiteral("❌ Error loading widget %1: %2")
+                    .arg(rec::stringOr(record, "type", QStringLiteral("note")), QString::fromUtf8(e.what())));
+    }
+    --revealing_;
+    if (!item) {
+        // It stays a stand-in: its record is written back unchanged by every save.
+        standIn->failed = true;
+        return nullptr;
+    }
+    // What this kind grows a record's size to: the widget's minimum, and what it grew to here.
+    QSize least = item->minimumSize();
+    if (item->width() > standIn->width())
+        least.setWidth(std::max(least.width(), item->width()));
+    if (item->height() > standIn->height())
+        least.setHeight(std::max(least.height(), item->height()));
+    QSize& known = leastSize_[standIn->type()];
+    known = known.expandedTo(least);
+    item->_created_by_template = standIn->_created_by_template;
+    item->_user_created = standIn->_user_created;
+    item->stackUnder(standIn);
+    const qsizetype index = board_->notas.indexOf(standIn);
+    if (index >= 0)
+        board_->notas[index] = item;
+    else
+        board_->notas.append(item);
+    standIn->hide();
+    delete standIn;
+    return item;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "persistence/record.h"
+#include "widgets/frame/board_item.h"
+
+#include <QHash>
+#include <QObject>
+#include <QRegion>
+
+#include <optional>
+
+class BoardInterface;
+
+// Stands in for a restored widget that nothing on the board lets the user see: it keeps the widget's record and
+// its place (geometry, stacking, position in the board's list) and draws nothing. Saving writes the record back
+// with the place it has now.
+class DeferredItem : public BoardItem {
+    Q_OBJECT
+public:
+    DeferredItem(BoardInterface* board, Record record);
+
+    Record to_dict() const override;
+    // The kind of widget it stands for.
+    QString type() const { return type_; }
+    // Building the widget failed once; it stays a stand-in and keeps its record for the file.
+    bool failed = false;
+
+protected:
+    QString closeErrorText() const override;
+    QString removeErrorText() const override;
+
+private:
+    Record record_;
+    QString type_;
+};
+
+// Builds the widgets of a large restored board only where the user can see them. A board of hundreds of widgets
+// piled on one screen shows a few dozen; the others (wholly under the opaque middle of the widgets above them)
+// wait as stand-ins, and each is built the moment any part of it could be seen: before the board paints after a
+// widget above it moved, was resized, raised, hidden, began to fade or was closed. What needs every widget whole
+// (the search, a template) asks for all of them first.
+class BoardDeferral : public QObject {
+    Q_OBJECT
+public:
+    // Boards with fewer widgets are built whole: there is little to gain, and every widget is ready at once.
+    static constexpr int kDeferFrom = 40;
+
+    explicit BoardDeferral(BoardInterface* board, QObject* parent = nullptr);
+
+    // Whether a record may wait unseen: not one that runs while nobody looks (a stopwatch or pomodoro running).
+    static bool mayWait(const Record& record);
+    // A stand-in for the widget of `record`, shown at its place.
+    DeferredItem* standIn(const Record& record);
+
+    // Something above or at `area` (board coordinates) changed what covers what.
+    void noteChange(const QRect& area);
+    // Builds every stand-in that some change may have uncovered; called before the board paints.
+    void revealChanged();
+    // Builds every stand-in that can be seen anywhere on the board (after a load).
+    void revealVisible();
+    // Builds every stand-in.
+    void revealAll();
+
+    int waiting() const { return waiting_; }
+    // True while stand-ins are being replaced: the widgets built then appear at once, without a fade.
+    bool isRevealing() const { return revealing_ > 0; }
+    void setThreshold(int widgets) { threshold_ = widgets; }
+    int threshold() const { return threshold_; }
+
+private:
+    void reveal(const QRegion& area);
+    BoardItem* build(DeferredItem* standIn);
+    // Where the widget of a stand-in would lie once built: a widget keeps at least the minimum size of its kind
+    // (a calculator's keypad), which a record may be smaller than. Unknown until a widget of the kind was built.
+    std::optional<QRect> builtPlace(const DeferredItem* standIn) const;
+
+    BoardInterface* board_;
+    QHash<QString, QSize> leastSize_;
+    QRegion changed_;
+    int waiting_ = 0;
+    int revealing_ = 0;
+    int threshold_ = kDeferFrom;
+};

@@ -1,0 +1,205 @@
+#include "board_fixture.h"
+
+#include "app/board_deferral.h"
+#include "app/board_search_model.h"
+#include "widgets/frame/board_item.h"
+
+#include <QTest>
+
+// A large board builds only the widgets the user can see; the others wait as stand-ins that keep their records,
+// and each is built as soon as something uncovers it.
+class TestBoardDeferral : public QObject {
+    Q_OBJECT
+
+private:
+    // The widget on top of the board: large, its opaque middle covering the rest.
+    static constexpr QRect kCover{100, 100, 700, 600};
+    // Under the cover, on top of the small ones: its own middle covers them once the cover is gone.
+    static constexpr QRect kMiddle{200, 200, 400, 400};
+    static constexpr QRect kSmall{260, 260, 220, 200};
+
+    static Record note(const QRect& r, const QString& title)
+    {
+        Record n = Record::object();
+        n["x"] = r.x();
+        n["y"] = r.y();
+        n["w"] = r.width();
+        n["h"] = r.height();
+        n["title"] = rec::fromQString(title);
+        n["content"] = rec::fromQString(QStringLiteral("<p>text of %1</p>").arg(title));
+        n["color"] = 0;
+        return n;
+    }
+
+    // `small` notes at kSmall (the lowest), then the middle note, then `extra` records, then the cover on top.
+    static QByteArray board(int small, const std::vector<Record>& extra = {})
+    {
+        Record notas = Record::array();
+        for (int i = 0; i < small; ++i)
+            notas.push_back(note(kSmall, QStringLiteral("Small %1").arg(i)));
+        notas.push_back(note(kMiddle, QStringLiteral("Middle")));
+        for (const Record& r : extra)
+            notas.push_back(r);
+        notas.push_back(note(kCover, QStringLiteral("Cover")));
+        Record doc = Record::object();
+        doc["notas"] = notas;
+        doc["cuadro"] = {{"x", 900}, {"y", 150}, {"w", 400}, {"h", 300}};
+        doc["opacidad"] = 255;
+        doc["color_hue"] = 0;
+        return QByteArray::fromStdString(doc.dump());
+    }
+
+    static int standIns(const VentanaTransparente& b)
+    {
+        int n = 0;
+        for (const BoardItem* item : b.notas)
+            n += qobject_cast<const DeferredItem*>(item) ? 1 : 0;
+        return n;
+    }
+
+    static BoardItem* titled(const VentanaTransparente& b, const QString& title)
+    {
+        for (BoardItem* item : b.notas) {
+            // A built note puts an emoji before its title.
+            const QString own = rec::stringOr(item->to_dict(), "title", QString());
+            if (own == title || own.endsWith(QLatin1Char(' ') + title))
+                return item;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void onlyLargeBoardsWait_data()
+    {
+        QTest::addColumn<int>("small");
+        QTest::addColumn<int>("waiting");
+        QTest::newRow("small board: everything built") << 8 << 0;
+        QTest::newRow("large board: what lies under the cover waits") << 60 << 61;
+    }
+    void onlyLargeBoardsWait()
+    {
+        QFETCH(int, small);
+        QFETCH(int, waiting);
+        BoardFixture f;
+        f.seedBoard(board(small));
+        VentanaTransparente& b = f.open();
+        QCOMPARE(b.notas.size(), small + 2);
+        QCOMPARE(standIns(b), waiting);
+        QCOMPARE(b.deferral()->waiting(), waiting);
+        QVERIFY(qobject_cast<NoteWidget*>(b.notas.constLast()));
+    }
+
+    void standInsWriteTheirRecordsBack()
+    {
+        BoardFixture f;
+        const QByteArray seeded = board(60);
+        f.seedBoard(seeded);
+        VentanaTransparente& b = f.open();
+        QCOMPARE(standIns(b), 61);
+        f.settle();
+        b.storage()->guardar_notas(true);
+        const Record before = Record::parse(seeded.toStdString());
+        const Record after = f.boardDocument();
+        QCOMPARE(after["notas"].size(), before["notas"].size());
+        // Every record but the cover's (a built note writes its own) is written back as it was read.
+        for (std::size_t i = 0; i + 1 < before["notas"].size(); ++i)
+            QCOMPARE(QString::fromStdString(after["notas"][i].dump()),
+                     QString::fromStdString(before["notas"][i].dump()));
+    }
+
+    void uncoveringBuildsWhatCanBeSeen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("cover moved away") << QStringLiteral("move");
+        QTest::newRow("cover made small") << QStringLiteral("resize");
+        QTest::newRow("cover closing (fading out)") << QStringLiteral("close");
+        QTest::newRow("cover hidden") << QStringLiteral("hide");
+    }
+    void uncoveringBuildsWhatCanBeSeen()
+    {
+        QFETCH(QString, change);
+        BoardFixture f;
+        f.seedBoard(board(60));
+        VentanaTransparente& b = f.open();
+        BoardItem* cover = b.notas.constLast();
+        QCOMPARE(standIns(b), 61);
+        if (change == QLatin1String("move"))
+            cover->move(900, 100);
+        else if (change == QLatin1String("resize"))
+            cover->resize(240, 200);
+        else if (change == QLatin1String("close"))
+            cover->cerrar_animado();
+        else
+            cover->hide();
+        // The middle note is built; its own opaque middle covers the small ones, which go on waiting.
+        QTRY_COMPARE(standIns(b), 60);
+        QVERIFY(qobject_cast<NoteWidget*>(titled(b, QStringLiteral("Middle"))));
+        titled(b, QStringLiteral("Middle"))->move(900, 500);
+        // Small notes share one place: the top one is seen whole, and each one's corners show beside the middle of
+        // the one above (rounded corners are not opaque), so all of them are built.
+        QTRY_COMPARE(standIns(b), 0);
+        QCOMPARE(b.deferral()->waiting(), 0);
+        QVERIFY(qobject_cast<NoteWidget*>(titled(b, QStringLiteral("Small 59"))));
+        QCOMPARE(titled(b, QStringLiteral("Small 0"))->geometry(), kSmall);
+    }
+
+    void builtWidgetsKeepTheirPlaceInTheStack()
+    {
+        BoardFixture f;
+        f.seedBoard(board(60));
+        VentanaTransparente& b = f.open();
+        b.notas.constLast()->move(900, 100);
+        titled(b, QStringLiteral("Middle"))->move(900, 500);
+        QTRY_COMPARE(standIns(b), 0);
+        // The board's list and the children's stacking agree, from the lowest small note up.
+        QList<BoardItem*> stacked;
+        for (QObject* child : b.children()) {
+            if (auto* item = qobject_cast<BoardItem*>(child); item && !item->isHidden())
+                stacked << item;
+        }
+        QCOMPARE(stacked, b.notas);
+        QCOMPARE(b.notas.constFirst(), titled(b, QStringLiteral("Small 0")));
+    }
+
+    void runningAndGrowingWidgetsAreBuilt()
+    {
+        // A running stopwatch must go on counting, seen or not. A calculator never gets smaller than its keypad:
+        // one whose record fits under the cover but whose keypad reaches below it is seen, so it is built.
+        Record watch = {{"type", "timer"},    {"x", 300},   {"y", 300},           {"w", 220},       {"h", 180},
+                        {"title", "Running"}, {"color", 0}, {"is_running", true}, {"elapsed", 1000}};
+        // A stopped one above it, built first, tells the board the least size of the kind.
+        Record stopped = {{"type", "timer"}, {"x", 320},           {"y", 320},  {"w", 220},
+                          {"h", 180},        {"title", "Stopped"}, {"color", 0}};
+        Record firstCalc = {{"type", "calculator"}, {"x", 300},  {"y", 150}, {"w", 220}, {"h", 80},
+                            {"title", "Calc A"},    {"color", 0}};
+        Record lowCalc = {{"type", "calculator"}, {"x", 300},  {"y", 600}, {"w", 220}, {"h", 60},
+                          {"title", "Calc B"},    {"color", 0}};
+        BoardFixture f;
+        f.seedBoard(board(60, {lowCalc, firstCalc, watch, stopped}));
+        VentanaTransparente& b = f.open();
+        QVERIFY(!qobject_cast<DeferredItem*>(titled(b, QStringLiteral("Running"))));
+        QVERIFY(!qobject_cast<DeferredItem*>(titled(b, QStringLiteral("Stopped"))));
+        QVERIFY(!qobject_cast<DeferredItem*>(titled(b, QStringLiteral("Calc A"))));
+        BoardItem* low = titled(b, QStringLiteral("Calc B"));
+        QVERIFY(!qobject_cast<DeferredItem*>(low));
+        QVERIFY(low->geometry().bottom() > kCover.bottom() - 16);
+    }
+
+    void searchLooksThroughEveryWidget()
+    {
+        BoardFixture f;
+        f.seedBoard(board(60));
+        VentanaTransparente& b = f.open();
+        QVERIFY(standIns(b) > 0);
+        BoardSearchModel model(&b);
+        model.refresh(QStringLiteral("text of Small 17"));
+        QCOMPARE(standIns(b), 0);
+        bool found = false;
+        for (int row = 0; row < model.rowCount(); ++row)
+            found = found || model.itemAt(row) == titled(b, QStringLiteral("Small 17"));
+        QVERIFY(found);
+    }
+};
+
+QTEST_MAIN(TestBoardDeferral)
+#include "tst_board_deferral.moc"
