@@ -78,8 +78,13 @@ DeferredItem* BoardDeferral::standIn(const Record& record)
 
 void BoardDeferral::noteChange(const QRect& area)
 {
-    if (waiting_ > 0 && !area.isEmpty())
-        changed_ += area;
+    if (waiting_ == 0 || area.isEmpty())
+        return;
+    const bool queued = !changed_.isEmpty();
+    changed_ += area;
+    // One call queued for every change until it runs: a long queue of posted events makes every deletion slow.
+    if (!queued)
+        QMetaObject::invokeMethod(this, &BoardDeferral::revealChanged, Qt::QueuedConnection);
 }
 
 void BoardDeferral::revealChanged()
@@ -92,8 +97,12 @@ void BoardDeferral::revealChanged()
 
 void BoardDeferral::revealVisible()
 {
+    if (waiting_ == 0)
+        return;
     QWidget* board = board_->boardWidget();
     reveal(QRegion(board->childrenRect() | board->rect()));
+    if (waiting_ > 0)
+        logLine(QStringLiteral("🧱 %1 widgets lie wholly under others: they are built once uncovered").arg(waiting_));
 }
 
 void BoardDeferral::revealAll()
@@ -145,10 +154,11 @@ void BoardDeferral::reveal(const QRegion& area)
         if (auto* standIn = qobject_cast<DeferredItem*>(item)) {
             if (standIn->failed)
                 continue;
+            // Only the stand-ins the change concerns (those in `clip`): coverage is gathered within its bounds.
             const std::optional<QRect> place = builtPlace(standIn);
-            if (place && (!clip.intersects(*place) || QRegion(*place).subtracted(covered).isEmpty()))
+            if (!area.intersects(place.value_or(standIn->geometry())))
                 continue;
-            if (!place && !clip.intersects(standIn->geometry()))
+            if (place && QRegion(*place).subtracted(covered).isEmpty())
                 continue;
             item = build(standIn);
             if (!item)

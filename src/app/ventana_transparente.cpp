@@ -273,9 +273,8 @@ void VentanaTransparente::coverage_changed(const QRect& area)
 {
     if (!deferral_ || deferral_->waiting() == 0)
         return;
+    // Built before the next paint (below), or on the next turn of the event loop when no paint comes.
     deferral_->noteChange(area);
-    // Before the next paint (below), or on the next turn of the event loop when no paint comes.
-    QMetaObject::invokeMethod(deferral_, &BoardDeferral::revealChanged, Qt::QueuedConnection);
 }
 
 void VentanaTransparente::reveal_all()

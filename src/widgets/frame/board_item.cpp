@@ -4,6 +4,7 @@
 #include "widgets/frame/board_interface.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHash>
 #include <QImage>
 #include <QMoveEvent>
 #include <QPropertyAnimation>
@@ -54,13 +55,22 @@ QRegion BoardItem::opaqueArea() const
     const QWidget* background = panel();
     if (!background || graphicsEffect() || !isVisible() || background->geometry() != rect())
         return QRegion();
-    if (opaque_.valid && opaque_.size == size() && opaque_.sheet == background->styleSheet())
-        return opaque_.area;
     // Panels have rounded corners of at most 12 px; the middle is what lies away from them.
     constexpr int kCorner = 16;
-    QRegion area;
-    if (width() > 2 * kCorner && height() > 2 * kCorner) {
-        const QRect r = rect();
+    if (width() <= 2 * kCorner || height() <= 2 * kCorner)
+        return QRegion();
+    const QRect r = rect();
+    const QRegion middle = QRegion(r.adjusted(kCorner, 0, -kCorner, 0)) + QRegion(r.adjusted(0, kCorner, 0, -kCorner));
+    if (opaque_.valid && opaque_.size == size() && opaque_.sheet == background->styleSheet())
+        return opaque_.area;
+    // Whether a panel's background is opaque depends on its kind and style sheet only (away from the corners,
+    // it paints the same at any size): found once per kind and sheet by drawing a few of its pixels. Drawing a
+    // widget prepares its whole window first, which on a board of hundreds of widgets is far from free.
+    static QHash<QString, bool> opaqueSheets;
+    const QString key = QString::fromLatin1(background->metaObject()->className()) + QLatin1Char('\n') +
+                        QString::fromLatin1(metaObject()->className()) + QLatin1Char('\n') + background->styleSheet();
+    auto known = opaqueSheets.constFind(key);
+    if (known == opaqueSheets.cend()) {
         const QPoint samples[] = {r.center(),
                                   {kCorner, kCorner / 2},
                                   {r.width() - kCorner, r.height() - kCorner / 2},
@@ -75,11 +85,10 @@ QRegion BoardItem::opaqueArea() const
         const_cast<QWidget*>(background)->render(&image, probe.boundingRect().topLeft(), probe, QWidget::RenderFlags());
         const bool opaque = std::all_of(std::begin(samples), std::end(samples),
                                         [&image](const QPoint& p) { return qAlpha(image.pixel(p)) == 255; });
-        if (opaque)
-            area = QRegion(r.adjusted(kCorner, 0, -kCorner, 0)) + QRegion(r.adjusted(0, kCorner, 0, -kCorner));
+        known = opaqueSheets.insert(key, opaque);
     }
-    opaque_ = {size(), background->styleSheet(), area, true};
-    return area;
+    opaque_ = {size(), background->styleSheet(), *known ? middle : QRegion(), true};
+    return opaque_.area;
 }
 
 void BoardItem::bring_to_front()
