@@ -106,7 +106,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* error)
     });
 }
 
-bool copy(const QString& from, const QString& to, QString* error)
+bool copy(const QString& from, const QString& to, QString* error, FolderSync sync)
 {
     const QByteArray source = QFile::encodeName(from);
     struct stat info {};
@@ -119,7 +119,8 @@ bool copy(const QString& from, const QString& to, QString* error)
     ::unlink(linkName.constData());
     if (::link(source.constData(), linkName.constData()) == 0) {
         if (::rename(linkName.constData(), target.constData()) == 0) {
-            syncFolder(QFileInfo(to).absolutePath());
+            if (sync == FolderSync::Now)
+                syncFolder(QFileInfo(to).absolutePath());
             return true;
         }
         const int code = errno;

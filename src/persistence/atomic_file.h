@@ -13,9 +13,13 @@ namespace atomicfile {
 // ("No space left on device"), and then the previous file is untouched and no temporary file is left behind.
 bool write(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Whether a copy makes its new name durable at once, or leaves that to a write into the same folder that follows
+// (one flush of the folder then records both).
+enum class FolderSync { Now, ByNextWrite };
+
 // Replaces `to` with a copy of `from`, its permissions and its modification and access times, atomically. A hard
 // link is used where possible (it costs nothing and cannot fail half-way). False with a reason on failure.
-bool copy(const QString& from, const QString& to, QString* error = nullptr);
+bool copy(const QString& from, const QString& to, QString* error = nullptr, FolderSync sync = FolderSync::Now);
 
 // Temporary files that an interrupted write of `path` left beside it: removed, their number returned.
 int removeLeftovers(const QString& path);

@@ -98,7 +98,9 @@ Record buildDocument(Record notas, const BoardFields& fields)
 
 bool takeBackup(const QString& path, const QString& backupPath, QString* error)
 {
-    return atomicfile::copy(path, backupPath, error);
+    // The board file is written into the same folder right after, and that write flushes the folder: the backup's
+    // name is made durable with it (a power cut before leaves the board as it was, with or without its backup).
+    return atomicfile::copy(path, backupPath, error, atomicfile::FolderSync::ByNextWrite);
 }
 
 QString keepDamagedFile(const QString& path)

@@ -45,7 +45,8 @@ Record buildDocument(Record notas, const BoardFields& fields);
 
 // Replaces `backupPath` with the current content of `path` (content, permissions and times). A hard link
 // costs nothing and shares the old file's metadata; where links are not possible the file is copied. The
-// swap into place is atomic. False with a reason on failure.
+// swap into place is atomic; its new name is made durable by the board file's own write, into the same folder,
+// which follows it. False with a reason on failure.
 bool takeBackup(const QString& path, const QString& backupPath, QString* error);
 
 // Keeps a board file that could not be loaded under "<name>.damaged-YYYYMMDD-HHMMSS" beside it, so that the
