@@ -66,11 +66,14 @@ struct BoardOnDisk {
     AppPaths paths{dir.path(), dir.path()};
     std::unique_ptr<VentanaTransparente> board;
 
-    BoardOnDisk(int count, bool withPicture)
+    // Saving benchmarks use a hidden board: every widget is built and the save alone is measured. Loading is
+    // measured on a shown board, as the program loads, where widgets wholly covered by others wait unbuilt.
+    BoardOnDisk(int count, bool withPicture, bool shown = false)
     {
         seedBoard(paths, count, withPicture);
         board = std::make_unique<VentanaTransparente>(paths);
-        board->hide();
+        if (!shown)
+            board->hide();
     }
 };
 
@@ -115,13 +118,25 @@ void BM_SaveFloor(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void BM_Load(benchmark::State& state)
+void load(benchmark::State& state, bool shown)
 {
-    BoardOnDisk fixture(static_cast<int>(state.range(0)), state.range(1) != 0);
+    BoardOnDisk fixture(static_cast<int>(state.range(0)), state.range(1) != 0, shown);
     for (auto _ : state) {
         fixture.board->cargar_notas();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Loading the board file into the shown board, as at start or on a restore.
+void BM_Load(benchmark::State& state)
+{
+    load(state, true);
+}
+
+// Loading it with every widget built: a hidden board, where nothing covers anything.
+void BM_LoadEveryWidget(benchmark::State& state)
+{
+    load(state, false);
 }
 
 void boards(benchmark::internal::Benchmark* b)
@@ -136,6 +151,7 @@ BENCHMARK(BM_Save)->Apply(boards);
 BENCHMARK(BM_SaveAfterEdit)->Apply(boards);
 BENCHMARK(BM_SaveFloor)->Apply(boards);
 BENCHMARK(BM_Load)->Apply(boards);
+BENCHMARK(BM_LoadEveryWidget)->Apply(boards);
 
 int main(int argc, char** argv)
 {

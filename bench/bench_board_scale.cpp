@@ -11,6 +11,7 @@
 // bench/with_display.sh build/bench/bench_board_scale (a virtual display with a compositor); without a display it
 // runs offscreen. VELMORA_IDLE_SECONDS sets the length of the idle runs (5 by default).
 
+#include "app/board_deferral.h"
 #include "app/ventana_transparente.h"
 #include "loop_turns.h"
 #include "mixed_board.h"
@@ -150,10 +151,15 @@ void mouse(QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseBut
     QApplication::sendEvent(target, &event);
 }
 
-// The widget dragged: one from the middle of the stack, so that the press brings it to the front.
+// The widget dragged: one from the middle of the stack, so that the press brings it to the front. Only a built
+// widget can be seen and grabbed; the stand-ins of those wholly covered cannot.
 BoardItem* dragged(VentanaTransparente& board)
 {
-    return board.notas.at(board.notas.size() / 2);
+    for (qsizetype i = board.notas.size() / 2; i < board.notas.size(); ++i) {
+        if (!qobject_cast<DeferredItem*>(board.notas.at(i)))
+            return board.notas.at(i);
+    }
+    return board.notas.constLast();
 }
 
 // Each event the application dispatches from its event loop, timed: the longest of them is how long a pointer
