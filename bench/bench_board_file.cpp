@@ -1,4 +1,5 @@
 // Saving and loading the board file, beside the floor: writing the same bytes with QSaveFile.
+#include "app/board_deferral.h"
 #include "app/board_storage.h"
 #include "app/ventana_transparente.h"
 #include "persistence/json_file.h"
@@ -16,6 +17,8 @@
 #include <QTextEdit>
 
 #include <benchmark/benchmark.h>
+
+#include <limits>
 
 namespace {
 QString pictureHtml()
@@ -72,8 +75,11 @@ struct BoardOnDisk {
     {
         seedBoard(paths, count, withPicture);
         board = std::make_unique<VentanaTransparente>(paths);
-        if (!shown)
+        if (!shown) {
             board->hide();
+            // A hidden board builds nothing it does not have to; the saves are measured with every widget built.
+            board->reveal_all();
+        }
     }
 };
 
@@ -118,9 +124,11 @@ void BM_SaveFloor(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void load(benchmark::State& state, bool shown)
+void load(benchmark::State& state, bool everyWidget)
 {
-    BoardOnDisk fixture(static_cast<int>(state.range(0)), state.range(1) != 0, shown);
+    BoardOnDisk fixture(static_cast<int>(state.range(0)), state.range(1) != 0, true);
+    if (everyWidget)
+        fixture.board->deferral()->setThreshold(std::numeric_limits<int>::max());
     for (auto _ : state) {
         fixture.board->cargar_notas();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -130,13 +138,13 @@ void load(benchmark::State& state, bool shown)
 // Loading the board file into the shown board, as at start or on a restore.
 void BM_Load(benchmark::State& state)
 {
-    load(state, true);
+    load(state, false);
 }
 
-// Loading it with every widget built: a hidden board, where nothing covers anything.
+// Loading it with every widget built, those wholly covered by others too.
 void BM_LoadEveryWidget(benchmark::State& state)
 {
-    load(state, false);
+    load(state, true);
 }
 
 void boards(benchmark::internal::Benchmark* b)

@@ -93,6 +93,8 @@ struct SearchBoard {
         doc["notas"] = notas;
         jsonfile::writeAtomic(paths.boardFile(), jsonfile::dump(doc, 4));
         board = std::make_unique<VentanaTransparente>(paths);
+        // Every note whole, as the search itself makes them, before the floor's texts are taken.
+        board->reveal_all();
         board->open_search();
         panel = board->searchPanel();
         for (const BoardItem* item : board->notas) {

@@ -126,6 +126,12 @@ void BoardDeferral::reveal(const QRegion& area)
     if (waiting_ == 0 || area.isEmpty())
         return;
     QWidget* board = board_->boardWidget();
+    // A hidden board shows nothing and covers nothing: what it would have to build is built when it is shown
+    // again (its show event comes before its window is mapped, so no frame shows a hole).
+    if (!board->isVisible()) {
+        changed_ += area;
+        return;
+    }
     // The stand-ins the change may concern; only what covers them matters.
     QRegion clip;
     const QObjectList& children = board->children();

@@ -54,7 +54,8 @@ public:
 
     // Something above or at `area` (board coordinates) changed what covers what.
     void noteChange(const QRect& area);
-    // Builds every stand-in that some change may have uncovered; called before the board paints.
+    // Builds every stand-in that some change may have uncovered; called before the board paints and when it is
+    // shown. On a hidden board the changes are kept for then.
     void revealChanged();
     // Builds every stand-in that can be seen anywhere on the board (after a load).
     void revealVisible();

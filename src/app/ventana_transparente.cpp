@@ -285,8 +285,9 @@ void VentanaTransparente::reveal_all()
 
 bool VentanaTransparente::event(QEvent* event)
 {
-    // Whatever a change uncovered is built before the board paints, so no frame shows a hole where it lies.
-    if (event->type() == QEvent::UpdateRequest && deferral_)
+    // Whatever a change uncovered is built before the board paints, so no frame shows a hole where it lies; and
+    // what changed while the board was hidden, before it is shown again.
+    if ((event->type() == QEvent::UpdateRequest || event->type() == QEvent::Show) && deferral_)
         deferral_->revealChanged();
     return QWidget::event(event);
 }

@@ -143,6 +143,22 @@ private Q_SLOTS:
         QCOMPARE(titled(b, QStringLiteral("Small 0"))->geometry(), kSmall);
     }
 
+    void aHiddenBoardBuildsWhenShown()
+    {
+        BoardFixture f;
+        f.seedBoard(board(60));
+        VentanaTransparente& b = f.open();
+        b.hide();
+        // Nothing can be seen on a hidden board: uncovering builds nothing yet.
+        b.notas.constLast()->move(900, 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(standIns(b), 61);
+        // Shown again, what can now be seen is built before the window is mapped and painted.
+        b.show();
+        QCOMPARE(standIns(b), 60);
+        QVERIFY(qobject_cast<NoteWidget*>(titled(b, QStringLiteral("Middle"))));
+    }
+
     void builtWidgetsKeepTheirPlaceInTheStack()
     {
         BoardFixture f;
