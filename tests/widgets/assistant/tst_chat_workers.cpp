@@ -249,7 +249,10 @@ void TestChatWorkers::endlessAnswers()
     worker.setBaseUrl(server.baseUrl());
     // Steady pieces keep the silence limit from firing; only the deadline or the size bound end it.
     worker.setTimeoutMs(10000);
-    worker.setDeadlineMs(stopMidway ? 60000 : 1500);
+    // Only the row about the deadline runs into it; a flood must be ended by the size bound however slowly the
+    // machine lets the server write, so its deadline is far away.
+    const bool deadlineRow = !stopMidway && chunkBytes <= 1024;
+    worker.setDeadlineMs(deadlineRow ? 1500 : 60000);
     WorkerRecorder recorder;
     recorder.watch(&worker);
     worker.start();
