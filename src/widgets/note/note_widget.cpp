@@ -116,8 +116,10 @@ void NoteWidget::buildUi(const NoteRecord& data)
     auto* titleRow = new QHBoxLayout();
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(6);
+    // The title gets its colour function's emoji now: set later, the text would be laid out a second time (an
+    // emoji's picture is decoded on every layout).
     title_edit = new TitleField(
-        data.title,
+        colorfn::titleWithPrefix(data.title, current_color_function),
         QStringLiteral(
             "QLineEdit { background: transparent; border: none; font-weight: bold; font-size: 13px; color: #333; "
             "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
