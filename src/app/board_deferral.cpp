@@ -100,6 +100,8 @@ void BoardDeferral::revealVisible()
     if (waiting_ == 0)
         return;
     QWidget* board = board_->boardWidget();
+    // Everything is looked at now: what the stand-ins noted while they were made needs no second look.
+    changed_ = QRegion();
     reveal(QRegion(board->childrenRect() | board->rect()));
     if (waiting_ > 0)
         logLine(QStringLiteral("🧱 %1 widgets lie wholly under others: they are built once uncovered").arg(waiting_));
