@@ -63,13 +63,11 @@ BoardDeferral::BoardDeferral(BoardInterface* board, QObject* parent)
 {
 }
 
-bool BoardDeferral::mayWait(const Record& record)
+DeferredItem* BoardDeferral::standIn(const Record& record, std::size_t count)
 {
-    return record.is_object() && placeOf(record) && !rec::boolOr(record, "is_running", false);
-}
-
-DeferredItem* BoardDeferral::standIn(const Record& record)
-{
+    if (count < static_cast<std::size_t>(threshold_) || !record.is_object() || !placeOf(record) ||
+        rec::boolOr(record, "is_running", false))
+        return nullptr;
     auto* item = new DeferredItem(board_, record);
     ++waiting_;
     connect(item, &QObject::destroyed, this, [this] { --waiting_; });
@@ -111,7 +109,6 @@ void BoardDeferral::revealAll()
 {
     if (waiting_ == 0)
         return;
-    ++revealing_;
     const QList<BoardItem*> items = board_->notas;
     int built = 0;
     for (BoardItem* item : items) {
@@ -119,7 +116,6 @@ void BoardDeferral::revealAll()
         if (standIn && !standIn->failed && build(standIn))
             ++built;
     }
-    --revealing_;
     logLine(QStringLiteral("🧱 Built the %1 widgets that waited unseen").arg(built));
 }
 
@@ -149,7 +145,6 @@ void BoardDeferral::reveal(const QRegion& area)
         return;
     const QRect bound = clip.boundingRect();
 
-    ++revealing_;
     // From the top of the stack down: what the opaque middle of the widgets above covers cannot be seen. A stand-in
     // covers nothing (it draws nothing); a widget built here covers those below it at once. A stand-in of a kind
     // whose least size is not known yet is built: its widget may be larger than its record says.
@@ -175,7 +170,6 @@ void BoardDeferral::reveal(const QRegion& area)
         if (item->geometry().intersects(bound))
             covered += item->opaqueArea().translated(item->pos()).intersected(bound);
     }
-    --revealing_;
 }
 
 std::optional<QRect> BoardDeferral::builtPlace(const DeferredItem* standIn) const

@@ -47,10 +47,10 @@ public:
 
     explicit BoardDeferral(BoardInterface* board, QObject* parent = nullptr);
 
-    // Whether a record may wait unseen: not one that runs while nobody looks (a stopwatch or pomodoro running).
-    static bool mayWait(const Record& record);
-    // A stand-in for the widget of `record`, shown at its place.
-    DeferredItem* standIn(const Record& record);
+    // A stand-in for the widget of `record`, shown at its place, when a board of `count` widgets is loaded; null
+    // when the widget is built at once: the board is small, or the record has no readable place, or it runs while
+    // nobody looks (a stopwatch or pomodoro running).
+    DeferredItem* standIn(const Record& record, std::size_t count);
 
     // Something above or at `area` (board coordinates) changed what covers what.
     void noteChange(const QRect& area);
@@ -66,7 +66,6 @@ public:
     // True while stand-ins are being replaced: the widgets built then appear at once, without a fade.
     bool isRevealing() const { return revealing_ > 0; }
     void setThreshold(int widgets) { threshold_ = widgets; }
-    int threshold() const { return threshold_; }
 
 private:
     void reveal(const QRegion& area);

@@ -92,9 +92,7 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     // A large board is built where it can be seen; the rest waits unseen until something uncovers it.
     deferral_ = new BoardDeferral(this, this);
     storage_->standIn = [this](const Record& record, std::size_t count) -> BoardItem* {
-        if (count < static_cast<std::size_t>(deferral_->threshold()) || !BoardDeferral::mayWait(record))
-            return nullptr;
-        return deferral_->standIn(record);
+        return deferral_->standIn(record, count);
     };
     storage_->afterLoad = [this] { deferral_->revealVisible(); };
     connect(template_manager_, &TemplateManager::layoutApplied, reach_, &BoardReach::templateApplied);
@@ -271,10 +269,9 @@ bool VentanaTransparente::isRestoring() const
 
 void VentanaTransparente::coverage_changed(const QRect& area)
 {
-    if (!deferral_ || deferral_->waiting() == 0)
-        return;
     // Built before the next paint (below), or on the next turn of the event loop when no paint comes.
-    deferral_->noteChange(area);
+    if (deferral_)
+        deferral_->noteChange(area);
 }
 
 void VentanaTransparente::reveal_all()

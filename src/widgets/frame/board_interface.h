@@ -62,7 +62,7 @@ public:
     // What covers what changed within `area` (board coordinates): an item moved, was resized, raised, hidden or
     // began to fade. A board that builds unseen widgets late builds those this uncovers before it paints.
     virtual void coverage_changed(const QRect& /*area*/) {}
-    // Builds every widget the board has kept unbuilt, for what needs them all (the search, a template).
+    // Builds every widget the board has kept unbuilt, for what needs them all (the search).
     virtual void reveal_all() {}
     // Flips transparent mode, repaints and saves the window state.
     virtual void toggle_transparency() = 0;

@@ -59,10 +59,9 @@ QRegion BoardItem::opaqueArea() const
     constexpr int kCorner = 16;
     if (width() <= 2 * kCorner || height() <= 2 * kCorner)
         return QRegion();
-    const QRect r = rect();
-    const QRegion middle = QRegion(r.adjusted(kCorner, 0, -kCorner, 0)) + QRegion(r.adjusted(0, kCorner, 0, -kCorner));
     if (opaque_.valid && opaque_.size == size() && opaque_.sheet == background->styleSheet())
         return opaque_.area;
+    const QRect r = rect();
     // Whether a panel's background is opaque depends on its kind and style sheet only (away from the corners,
     // it paints the same at any size): found once per kind and sheet by drawing a few of its pixels. Drawing a
     // widget prepares its whole window first, which on a board of hundreds of widgets is far from free.
@@ -87,7 +86,10 @@ QRegion BoardItem::opaqueArea() const
                                         [&image](const QPoint& p) { return qAlpha(image.pixel(p)) == 255; });
         known = opaqueSheets.insert(key, opaque);
     }
-    opaque_ = {size(), background->styleSheet(), *known ? middle : QRegion(), true};
+    const QRegion middle =
+        *known ? QRegion(r.adjusted(kCorner, 0, -kCorner, 0)) + QRegion(r.adjusted(0, kCorner, 0, -kCorner))
+               : QRegion();
+    opaque_ = {size(), background->styleSheet(), middle, true};
     return opaque_.area;
 }
 
