@@ -131,7 +131,10 @@ void load(benchmark::State& state, bool everyWidget)
         fixture.board->deferral()->setThreshold(std::numeric_limits<int>::max());
     for (auto _ : state) {
         fixture.board->cargar_notas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What the event loop does next, before the board paints: the replaced widgets are deleted and the new
+        // ones polished and laid out. Leaving the new widgets' posted events unhandled until the next load's
+        // deletions would make each deletion search a long queue, which the program never does.
+        QCoreApplication::sendPostedEvents();
     }
 }
 
