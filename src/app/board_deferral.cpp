@@ -1,5 +1,7 @@
 #include "app/board_deferral.h"
 
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
 
@@ -45,6 +47,16 @@ Record DeferredItem::to_dict() const
     record["w"] = width();
     record["h"] = height();
     return record;
+}
+
+const std::string& DeferredItem::recordText() const
+{
+    if (text_.empty() || textPlace_ != geometry()) {
+        text_.clear();
+        jsonfile::append(text_, to_dict(), boardfile::kIndent, boardfile::kRecordLevel);
+        textPlace_ = geometry();
+    }
+    return text_;
 }
 
 QString DeferredItem::closeErrorText() const

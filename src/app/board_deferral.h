@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <optional>
+#include <string>
 
 class BoardInterface;
 
@@ -20,6 +21,9 @@ public:
     DeferredItem(BoardInterface* board, Record record);
 
     Record to_dict() const override;
+    // The text of to_dict() as the board file holds it (at the records' depth), made once and again only after
+    // the stand-in moved: a save of a large board copies it instead of serialising the record each time.
+    const std::string& recordText() const;
     // The kind of widget it stands for.
     QString type() const { return type_; }
     // Building the widget failed once; it stays a stand-in and keeps its record for the file.
@@ -32,6 +36,8 @@ protected:
 private:
     Record record_;
     QString type_;
+    mutable std::string text_;
+    mutable QRect textPlace_;
 };
 
 // Builds the widgets of a large restored board only where the user can see them. A board of hundreds of widgets

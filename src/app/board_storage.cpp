@@ -1,5 +1,6 @@
 #include "app/board_storage.h"
 
+#include "app/board_deferral.h"
 #include "app/widget_catalogue.h"
 #include "persistence/atomic_file.h"
 #include "persistence/board_file.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -93,8 +95,11 @@ bool BoardStorage::writeBoard()
             logLine(QStringLiteral("⚠️  There are no notes to save"));
             return true;
         }
-        // Records are collected before anything touches the disk: a failing widget leaves the file as it was.
-        const Record document = currentDocument();
+        // The whole text is made before anything touches the disk: a failing widget leaves the file as it was.
+        // The buffer is kept between saves (a drag saves ten times a second).
+        thread_local std::string text;
+        text.clear();
+        appendDocumentText(text);
 
         const QString path = paths_.boardFile();
         // A file that could not be read is kept beside it already; copying it over the backup would replace the
@@ -105,7 +110,8 @@ bool BoardStorage::writeBoard()
                 logLine(QStringLiteral("⚠️  Backup could not be created: %1").arg(error));
         }
         QString error;
-        if (!jsonfile::writeDocument(path, document, 4, &error))
+        if (!jsonfile::writeAtomic(path, QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
+                                   &error))
             throw SaveError(rec::fromQString(error));
         boardFileDamaged_ = false;
         logLine(QStringLiteral("💾 Saved Notes: %1 notes, template: %2").arg(notas.size()).arg(templateText()));
@@ -121,24 +127,58 @@ bool BoardStorage::writeBoard()
     }
 }
 
-Record BoardStorage::currentDocument() const
+boardfile::BoardFields BoardStorage::currentFields() const
 {
-    Record records = Record::array();
-    bool userWidget = false;
-    for (BoardItem* item : board_->notas) {
-        records.push_back(item->to_dict());
-        userWidget = userWidget || item->_user_created;
-    }
     boardfile::BoardFields fields;
     fields.cuadro = board_->cuadro;
     fields.opacidad = board_->opacidad;
     fields.color_hue = board_->color_hue;
     fields.current_template = board_->current_template;
     if (!fields.current_template.isEmpty()) {
+        const bool userWidget = std::any_of(board_->notas.cbegin(), board_->notas.cend(),
+                                            [](const BoardItem* item) { return item->_user_created; });
         const std::optional<QRect> window = templateWindow ? templateWindow(fields.current_template) : std::nullopt;
         fields.template_modified = userWidget || (window && *window != board_->cuadro);
     }
-    return boardfile::buildDocument(withKeptRecords(std::move(records)), fields);
+    return fields;
+}
+
+Record BoardStorage::currentDocument() const
+{
+    Record records = Record::array();
+    for (BoardItem* item : board_->notas)
+        records.push_back(item->to_dict());
+    return boardfile::buildDocument(withKeptRecords(std::move(records)), currentFields());
+}
+
+void BoardStorage::appendDocumentText(std::string& out) const
+{
+    // The records in the order currentDocument() has them: the widgets', with the kept ones put back where
+    // they were read.
+    struct Source {
+        const BoardItem* item = nullptr;
+        const Record* kept = nullptr;
+    };
+    std::vector<Source> sources;
+    sources.reserve(static_cast<std::size_t>(board_->notas.size()) + kept_.size());
+    for (const BoardItem* item : board_->notas)
+        sources.push_back({item, nullptr});
+    for (const KeptRecord& kept : kept_) {
+        const auto at = std::min<std::size_t>(static_cast<std::size_t>(kept.index), sources.size());
+        sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at), Source{nullptr, &kept.record});
+    }
+    const auto appendRecord = [&sources](std::size_t i, std::string& text) {
+        const Source& source = sources[i];
+        if (source.kept) {
+            jsonfile::append(text, *source.kept, boardfile::kIndent, boardfile::kRecordLevel);
+        } else if (const auto* standIn = qobject_cast<const DeferredItem*>(source.item)) {
+            // A widget waiting unseen has the text of its record already.
+            text += standIn->recordText();
+        } else {
+            jsonfile::append(text, source.item->to_dict(), boardfile::kIndent, boardfile::kRecordLevel);
+        }
+    };
+    boardfile::appendDocument(out, sources.size(), appendRecord, currentFields());
 }
 
 void BoardStorage::setSaveError(const QString& error)

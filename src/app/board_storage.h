@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/app_paths.h"
+#include "persistence/board_file.h"
 #include "persistence/record.h"
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class BoardInterface;
@@ -54,6 +56,8 @@ public:
     QString damagedCopy() const { return damagedCopy_; }
     // The board as a document, as the next save would write it.
     Record currentDocument() const;
+    // The text of that document as the board file holds it (jsonfile::dump(currentDocument(), 4)).
+    void appendDocumentText(std::string& out) const;
     // Replaces every widget by those of a board document (a generation being restored, an undo).
     void loadDocument(const Record& document);
     // Records that no widget could be built from; each save writes them back as they were read.
@@ -94,6 +98,8 @@ private:
     bool loadBoardFile();
     // The widgets' records with the kept ones put back at their places.
     Record withKeptRecords(Record records) const;
+    // The board-level values of the document.
+    boardfile::BoardFields currentFields() const;
     // Writes the board file now; false when the write failed.
     bool writeBoard();
     void setSaveError(const QString& error);

@@ -116,8 +116,13 @@ bool copy(const QString& from, const QString& to, QString* error, FolderSync syn
     // A hard link under a temporary name, renamed over the target: no data is written at all.
     const QByteArray target = QFile::encodeName(to);
     QByteArray linkName = QFile::encodeName(to + kTempInfix) + "link";
-    ::unlink(linkName.constData());
-    if (::link(source.constData(), linkName.constData()) == 0) {
+    // A link left by an interrupted copy is removed only when it is in the way.
+    const auto linked = [&] {
+        return ::link(source.constData(), linkName.constData()) == 0 ||
+               (errno == EEXIST && ::unlink(linkName.constData()) == 0 &&
+                ::link(source.constData(), linkName.constData()) == 0);
+    };
+    if (linked()) {
         if (::rename(linkName.constData(), target.constData()) == 0) {
             if (sync == FolderSync::Now)
                 syncFolder(QFileInfo(to).absolutePath());

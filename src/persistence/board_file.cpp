@@ -96,6 +96,44 @@ Record buildDocument(Record notas, const BoardFields& fields)
     return doc;
 }
 
+void appendDocument(std::string& out, std::size_t count,
+                    const std::function<void(std::size_t, std::string&)>& appendRecord, const BoardFields& fields)
+{
+    const auto newline = [&out](int level) {
+        out.push_back('\n');
+        out.append(static_cast<std::size_t>(level * kIndent), ' ');
+    };
+    // "notas" is the document's first key; the others follow as buildDocument() orders them.
+    out += "{";
+    newline(1);
+    out += "\"notas\": ";
+    if (count == 0) {
+        out += "[]";
+    } else {
+        out += "[";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                out += ",";
+            newline(kRecordLevel);
+            appendRecord(i, out);
+        }
+        newline(1);
+        out += "]";
+    }
+    const Record rest = buildDocument(Record::array(), fields);
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
+        if (it.key() == "notas")
+            continue;
+        out += ",";
+        newline(1);
+        jsonfile::append(out, Record(it.key()), kIndent, 1);
+        out += ": ";
+        jsonfile::append(out, it.value(), kIndent, 1);
+    }
+    newline(0);
+    out += "}";
+}
+
 bool takeBackup(const QString& path, const QString& backupPath, QString* error)
 {
     // The board file is written into the same folder right after, and that write flushes the folder: the backup's

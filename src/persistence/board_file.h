@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 // The board file's document and its writing: records in, JSON out, with the one-generation backup.
 namespace boardfile {
 
@@ -42,6 +45,17 @@ BoardFields readFields(const Record& document, const QRect& fallbackArea);
 // The whole document in its fixed key order: "notas", "cuadro", "opacidad", "color_hue", and the template keys
 // when a template is current.
 Record buildDocument(Record notas, const BoardFields& fields);
+
+// The board file's layout: records of "notas" lie two containers deep, four spaces per level.
+constexpr int kIndent = 4;
+constexpr int kRecordLevel = 2;
+
+// Appends the board file's text, exactly as jsonfile::dump(buildDocument(notas, fields), kIndent) writes it,
+// where `appendRecord(i, out)` appends the text of the i-th of `count` records of "notas" at its depth
+// (jsonfile::append(out, record, kIndent, kRecordLevel)). Saving writes each widget's record straight into the
+// text, without building the whole document first, and lets a record whose text is known already copy it.
+void appendDocument(std::string& out, std::size_t count,
+                    const std::function<void(std::size_t, std::string&)>& appendRecord, const BoardFields& fields);
 
 // Replaces `backupPath` with the current content of `path` (content, permissions and times). A hard link
 // costs nothing and shares the old file's metadata; where links are not possible the file is copied. The

@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 
 namespace jsonfile {
 
@@ -210,12 +212,26 @@ void appendValue(std::string& out, const Record& value, int indent, int level)
         out.push_back(']');
     } else if (value.is_string()) {
         appendString(out, value.get_ref<const std::string&>());
+    } else if (value.is_number_integer()) {
+        // Integers (every place and size) as the library writes them, without its serializer's set-up per value.
+        char digits[24];
+        const auto end = value.is_number_unsigned()
+                             ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>()).ptr
+                             : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>()).ptr;
+        out.append(digits, end);
+    } else if (value.is_boolean()) {
+        out += value.get<bool>() ? "true" : "false";
     } else {
-        // Numbers, booleans and null: the library's own text (its shortest round-trip form for doubles).
+        // Other numbers and null: the library's own text (its shortest round-trip form for doubles).
         out += value.dump();
     }
 }
 } // namespace
+
+void append(std::string& out, const Record& value, int indent, int level)
+{
+    appendValue(out, value, indent, level);
+}
 
 bool writeDocument(const QString& path, const Record& document, int indent, QString* error)
 {

@@ -25,6 +25,10 @@ Record readFile(const QString& path);
 // Serialises with the given indent, non-ASCII characters written as UTF-8 (invalid UTF-8 replaced).
 QByteArray dump(const Record& document, int indent);
 
+// Appends the value's text as dump() writes it when the value lies `level` containers deep in a document: its
+// lines after the first are indented for that depth. Lets a large document be written piece by piece.
+void append(std::string& out, const Record& value, int indent, int level);
+
 // Writes the bytes to the path atomically, creating missing parent folders. False (with a reason) on failure;
 // the previous file is then untouched.
 bool writeAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);

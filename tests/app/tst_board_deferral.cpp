@@ -2,6 +2,7 @@
 
 #include "app/board_deferral.h"
 #include "app/board_search_model.h"
+#include "persistence/json_file.h"
 #include "widgets/frame/board_item.h"
 
 #include <QTest>
@@ -105,6 +106,28 @@ private Q_SLOTS:
         for (std::size_t i = 0; i + 1 < before["notas"].size(); ++i)
             QCOMPARE(QString::fromStdString(after["notas"][i].dump()),
                      QString::fromStdString(before["notas"][i].dump()));
+    }
+
+    // A save writes each stand-in's kept text: the file must still be the document, byte for byte, after a
+    // stand-in moved (its kept text is stale then), with records kept unread among them and a template current.
+    void savedTextIsTheDocument()
+    {
+        BoardFixture f;
+        f.seedBoard(board(60, {Record("a bare string"), note(kSmall, QStringLiteral("Ünïcode \"q\" 🌟"))}));
+        VentanaTransparente& b = f.open();
+        f.settle();
+        b.current_template = QStringLiteral("center");
+        const auto saveMatchesDocument = [&] {
+            b.storage()->guardar_notas(true);
+            return f.boardBytes() == jsonfile::dump(b.storage()->currentDocument(), 4);
+        };
+        QVERIFY(saveMatchesDocument());
+        BoardItem* first = b.notas.first();
+        QVERIFY(qobject_cast<DeferredItem*>(first));
+        first->move(first->pos() + QPoint(3, 4));
+        QVERIFY(saveMatchesDocument());
+        QCOMPARE(f.boardDocument()["notas"][0]["x"].get<int>(), kSmall.x() + 3);
+        QVERIFY(f.boardBytes().contains("a bare string"));
     }
 
     void uncoveringBuildsWhatCanBeSeen_data()

@@ -79,9 +79,10 @@ void TestJsonFile::dumpMatchesTheLibrary_data()
     QTest::newRow("escapes") << QByteArray(R"({"q\"k":"quote \" slash \\ tab \t nl \n cr \r bs \b ff \f",)"
                                            R"("ctl":"\u0001\u001f\u007f"})")
                              << QByteArray();
-    QTest::newRow("numbers") << QByteArray(
-                                    R"([0,-0,1.5,0.1,200.0,1e40,-1e-7,18446744073709551615,-9223372036854775808])")
-                             << QByteArray();
+    QTest::newRow("numbers")
+        << QByteArray(
+               R"([0,-0,1.5,0.1,200.0,1e40,-1e-7,18446744073709551615,-9223372036854775808,true,false,null,-17])")
+        << QByteArray();
     QTest::newRow("non-ASCII") << QByteArray("{\"k\":\"ñ € 😀 \\u2028\"}") << QByteArray();
     QTest::newRow("top-level string") << QByteArray(R"("just text")") << QByteArray();
     QTest::newRow("bad UTF-8 replaced") << QByteArray(R"({"ok":"fine"})") << QByteArray("a\xff b \xc3");
@@ -206,6 +207,9 @@ void TestJsonFile::backupSurvivesRewriteOfTheBoardFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notas.json"));
     const QString backup = path + QStringLiteral(".backup");
+    // A link an interrupted copy left behind is in the way of the next one.
+    const QString staleLink = backup + QStringLiteral(".tmp-link");
+    QVERIFY(jsonfile::writeAtomic(staleLink, "stale"));
     for (const char* generation : {"g1", "g2", "g3"}) {
         if (QFile::exists(path))
             QVERIFY(boardfile::takeBackup(path, backup, nullptr));
@@ -215,6 +219,7 @@ void TestJsonFile::backupSurvivesRewriteOfTheBoardFile()
     QVERIFY(b.open(QIODevice::ReadOnly));
     QCOMPARE(b.readAll(), QByteArray("g2"));
     QVERIFY(!QFile::exists(backup + QStringLiteral(".new")));
+    QVERIFY(!QFile::exists(staleLink));
 }
 
 void TestJsonFile::damagedFileIsKeptBeside()
