@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up, side by side: process start to the first paint in which the board and every one of its widgets are
 # drawn whole, against a bare Qt window covering the same area (and, for context, a bare window of the board's
-# kind: frameless, on top, translucent). Boards: three notes, and 10, 200 and 1000 widgets of every kind in turn.
-# For each board the three programs run interleaved, so a change in the machine's load touches them alike; the
-# teardown after the measured moment is not counted. The board's program also reports when it became idle (the
+# kind: frameless, on top, translucent; and one that draws a line of text). Boards: three notes, and 10, 200 and
+# 1000 widgets of every kind in turn. For each board the four programs run interleaved, so a change in the
+# machine's load touches them alike; the teardown after the measured moment is not counted. The board's program also reports when it became idle (the
 # start of the first second with the event loop busy less than 10 % of the time) and its peak memory.
 #
 # Without a display it starts a virtual one (Xvfb) with a compositor, as on a desktop where the board's work
@@ -88,10 +88,12 @@ for spec in $boards; do
   for _ in $(seq "$n"); do
     echo "bare $(once "" "$root/$build/bench/startup_bare")"
     echo "kind $(once "" "$root/$build/bench/startup_bare" --board-kind)"
+    echo "text $(once "" "$root/$build/bench/startup_bare" --text)"
     echo "board $(once "$board" "$work/app/startup_board")"
   done >"$work/times"
   read -r bare bare_mean <<<"$(summary bare 2)"
   read -r kind kind_mean <<<"$(summary kind 2)"
+  read -r text text_mean <<<"$(summary text 2)"
   read -r first first_mean <<<"$(summary board 2)"
   read -r idle idle_mean <<<"$(summary board 3)"
   read -r rss _ <<<"$(summary board 4)"
@@ -100,6 +102,7 @@ for spec in $boards; do
   echo "$board: median (mean) over $n runs each, microseconds:"
   echo "  bare Qt window, maximised: $bare ($bare_mean)"
   echo "  bare Qt window of the board's kind (frameless, on top, translucent): $kind ($kind_mean)"
+  echo "  bare Qt window drawing one line of text in the board's font: $text ($text_mean)"
   echo "  board, first paint with every widget drawn whole: $first ($first_mean)"
   echo "  board, idle: $idle ($idle_mean); runs never idle within a minute: $never; peak memory (median): $((rss / 1024)) MB"
   if [ "$failed" != 0 ]; then echo "  runs that never painted whole (stopped by the watchdog): $failed"; fi

@@ -10,6 +10,7 @@
 #include "app/widget_catalogue.h"
 #include "layout/placement.h"
 #include "layout/work_area.h"
+#include "platform/app_icon.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "templates/template_manager.h"
@@ -17,6 +18,7 @@
 #include "widgets/frame/stacking_order.h"
 #include "widgets/note/note_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,8 +71,10 @@ VentanaTransparente::VentanaTransparente(const AppPaths& paths, QWidget* parent)
     connect(undo_notice_, &BoardNotice::actionTriggered, this, &VentanaTransparente::deshacer);
     connect(problem_notice_, &BoardNotice::actionTriggered, problem_notice_, &BoardNotice::dismiss);
 
-    if (QFileInfo::exists(paths_.iconFile()))
-        setWindowIcon(QIcon(paths_.iconFile()));
+    // The program sets the application's icon before the board is made, and every window shows it; a board made
+    // on its own (tests, benchmarks) reads it.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(appicon::fromPng(paths_.iconFile()));
 
     installEventFilter(this);
 

@@ -4,6 +4,7 @@
 #include "persistence/app_paths.h"
 #include "persistence/atomic_file.h"
 #include "persistence/board_lock.h"
+#include "platform/app_icon.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
@@ -224,11 +225,10 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
             break;
         }
 
-        const bool haveIcon = QFileInfo::exists(paths.iconFile());
+        const QIcon icon = appicon::fromPng(paths.iconFile());
         g_dockHelper = new DockIconHelper();
         g_dockHelper->show();
-        if (haveIcon) {
-            const QIcon icon(paths.iconFile());
+        if (!icon.isNull()) {
             QApplication::setWindowIcon(icon);
             g_dockHelper->setWindowIcon(icon);
         }
