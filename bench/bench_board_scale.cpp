@@ -9,9 +9,11 @@
 //                     against writing the same bytes atomically; the two alternate, and the ratio is reported.
 // Timestamps are taken inside the program (see loop_turns.h). Run it on the display the numbers are for:
 // bench/with_display.sh build/bench/bench_board_scale (a virtual display with a compositor); without a display it
-// runs offscreen. VELMORA_IDLE_SECONDS sets the length of the idle runs (5 by default).
+// runs offscreen. VELMORA_IDLE_SECONDS sets the length of the idle runs (5 by default); VELMORA_BENCH_PLAIN_STYLE=1
+// draws emoji texts as the plain style does, without the program's kept pictures (EmojiTextStyle).
 
 #include "app/board_deferral.h"
+#include "app/emoji_text_style.h"
 #include "app/ventana_transparente.h"
 #include "loop_turns.h"
 #include "mixed_board.h"
@@ -310,6 +312,9 @@ int main(int argc, char** argv)
     });
     QApplication::setFont(QFont(QStringLiteral("Helvetica"), 12));
     TimedApplication app(argc, argv);
+    // As the program starts (VELMORA_BENCH_PLAIN_STYLE=1 leaves it out, for comparison).
+    if (qEnvironmentVariableIsEmpty("VELMORA_BENCH_PLAIN_STYLE"))
+        EmojiTextStyle::install();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

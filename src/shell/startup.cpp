@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "app/emoji_text_style.h"
 #include "app/ventana_transparente.h"
 #include "persistence/app_paths.h"
 #include "persistence/atomic_file.h"
@@ -199,6 +200,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         QApplication::setOrganizationName(QStringLiteral("Velmora"));
         QApplication::setApplicationVersion(CommandLine::version());
         QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+        EmojiTextStyle::install();
 
         // Until the event loop runs, a termination signal ends the program at once: a board still being built is
         // never written.

@@ -1,0 +1,134 @@
+#include "app/emoji_text_style.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Pictures kept, in bytes: a few hundred distinct texts of a few kilobytes each.
+constexpr qsizetype kCacheBytes = 16 * 1024 * 1024;
+// Longer texts are rarely repeated; they are drawn directly.
+constexpr qsizetype kMaxTextLength = 64;
+
+bool integral(qreal value)
+{
+    return std::abs(value - std::round(value)) < 1e-9;
+}
+
+// The smallest part of the image holding every pixel that is not fully transparent, its edges on whole device
+// pixels of `ratio` (so that it lies at a whole logical position); the whole image when the ratio is fractional.
+QRect drawnArea(const QImage& image, qreal ratio)
+{
+    if (!integral(ratio))
+        return image.rect();
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return QRect();
+    const int step = qRound(ratio);
+    left -= left % step;
+    top -= top % step;
+    right = std::min(image.width() - 1, right + (step - 1 - right % step));
+    bottom = std::min(image.height() - 1, bottom + (step - 1 - bottom % step));
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+EmojiTextStyle::EmojiTextStyle(QStyle* base)
+    : QProxyStyle(base)
+{
+    pictures_.setMaxCost(kCacheBytes);
+}
+
+void EmojiTextStyle::install()
+{
+    QApplication::setStyle(new EmojiTextStyle());
+}
+
+bool EmojiTextStyle::mayHoldEmoji(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x2000)
+            return true;
+    }
+    return false;
+}
+
+void EmojiTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                  bool enabled, const QString& text, QPalette::ColorRole textRole) const
+{
+    const QTransform& transform = painter->worldTransform();
+    const QBrush brush = textRole == QPalette::NoRole ? painter->pen().brush() : palette.brush(textRole);
+    const bool drawable = !text.isEmpty() && text.size() <= kMaxTextLength && !rect.isEmpty() &&
+                          (flags & Qt::TextDontClip) == 0 && transform.type() <= QTransform::TxTranslate &&
+                          integral(transform.dx()) && integral(transform.dy()) && brush.style() == Qt::SolidPattern &&
+                          painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                          painter->device()->devType() != QInternal::Printer && mayHoldEmoji(text);
+    if (!drawable) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QFont font = painter->font();
+    const QColor colour = brush.color();
+    const QString key = QStringLiteral("%1\x1f%2\x1f%3x%4\x1f%5\x1f%6\x1f%7\x1f%8\x1f%9\x1f%10")
+                            .arg(text, font.toString())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(flags)
+                            .arg(colour.rgba64().toArgb32())
+                            .arg(ratio)
+                            .arg(int(painter->renderHints()))
+                            .arg(int(font.styleStrategy()) | (int(font.hintingPreference()) << 16))
+                            .arg(enabled ? 1 : 0);
+    if (const Picture* kept = pictures_.object(key)) {
+        if (!kept->pixmap.isNull())
+            painter->drawPixmap(rect.topLeft() + kept->offset, kept->pixmap);
+        return;
+    }
+    QImage image(rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHints(painter->renderHints());
+        p.setFont(font);
+        p.setPen(QPen(colour));
+        QProxyStyle::drawItemText(&p, QRect(QPoint(0, 0), rect.size()), flags, palette, enabled, text,
+                                  QPalette::NoRole);
+    }
+    // A label's rectangle is often far larger than its text: only the drawn pixels are kept and blended.
+    auto* picture = new Picture;
+    const QRect drawn = drawnArea(image, ratio);
+    if (!drawn.isEmpty()) {
+        picture->pixmap = QPixmap::fromImage(image.copy(drawn));
+        picture->pixmap.setDevicePixelRatio(ratio);
+        picture->offset = QPoint(qRound(drawn.x() / ratio), qRound(drawn.y() / ratio));
+        painter->drawPixmap(rect.topLeft() + picture->offset, picture->pixmap);
+    }
+    pictures_.insert(key, picture, qsizetype(drawn.width()) * drawn.height() * 4 + 64);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCache>
+#include <QPixmap>
+#include <QProxyStyle>
+
+// The application's style, with one change: a short text holding a colour emoji or symbol (a button's "☰", "🗑️
+// Clear All") is drawn from a picture kept from the first time it was drawn with the same font, colour, size and
+// alignment. Laying out such a text decodes each emoji's PNG image again (Qt keeps no glyph metrics for scaled
+// colour-bitmap fonts), and every widget the board repaints (a drag repaints what the dragged widget passes over)
+// lays out its buttons' and labels' texts: most of a drag's time went to decoding the same few emoji. Texts it
+// cannot draw the same way from a picture (a transformed or non-integral painter, a patterned pen, unclipped text)
+// are drawn as the base style draws them.
+class EmojiTextStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    // Over `base` (taken over), or the application's default style.
+    explicit EmojiTextStyle(QStyle* base = nullptr);
+
+    // Sets a new instance over the default style as the application's style; the palette stays the default one.
+    static void install();
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+    // True for a text that a colour emoji font may draw: one holding a character from U+2000 up.
+    static bool mayHoldEmoji(const QString& text);
+
+private:
+    // A text's picture, cut to its drawn pixels, and where it lies in the text's rectangle.
+    struct Picture {
+        QPixmap pixmap;
+        QPoint offset;
+    };
+    mutable QCache<QString, Picture> pictures_;
+};

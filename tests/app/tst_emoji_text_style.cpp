@@ -1,0 +1,133 @@
+#include "app/emoji_text_style.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <memory>
+
+// Texts with colour emoji are drawn from kept pictures; what the user sees must not change.
+class TestEmojiTextStyle : public QObject {
+    Q_OBJECT
+
+private:
+    struct Drawing {
+        QString text;
+        QRect rect;
+        int flags;
+        bool enabled;
+        QPalette::ColorRole role;
+    };
+
+    // The text drawn by `style` over a background (transparent or opaque), at a device pixel ratio, optionally
+    // through a painter that scales.
+    static QImage draw(const QStyle& style, const Drawing& d, const QColor& background, qreal ratio, bool scaled)
+    {
+        QImage image(QSize(320, 120) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(background);
+        QPainter painter(&image);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        painter.setPen(QColor(20, 30, 200));
+        painter.translate(7, 5);
+        if (scaled)
+            painter.scale(1.5, 1.5);
+        QPalette palette;
+        palette.setColor(QPalette::ButtonText, QColor(200, 40, 10));
+        style.drawItemText(&painter, d.rect, d.flags, palette, d.enabled, d.text, d.role);
+        return image;
+    }
+
+    static int largestDifference(const QImage& a, const QImage& b)
+    {
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        }
+        return largest;
+    }
+
+private Q_SLOTS:
+    // The style and palette the user has stay: only texts are drawn differently.
+    void installingKeepsTheLook()
+    {
+        const QString name = QApplication::style()->name();
+        const QPalette palette = QApplication::palette();
+        EmojiTextStyle::install();
+        const auto* style = qobject_cast<EmojiTextStyle*>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->baseStyle()->name(), name);
+        QCOMPARE(QApplication::palette(), palette);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_SetPalette));
+    }
+
+    void drawsAsTheBaseStyle_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("scaled");
+        const int centre = Qt::AlignCenter | Qt::TextShowMnemonic;
+        QTest::newRow("button symbol") << QStringLiteral("☰") << QRect(10, 10, 30, 24) << centre << true
+                                       << int(QPalette::ButtonText) << 1.0 << false;
+        QTest::newRow("emoji and words, disabled") << QStringLiteral("🗑️ Clear All") << QRect(10, 10, 140, 30)
+                                                   << centre << false << int(QPalette::ButtonText) << 1.0 << false;
+        QTest::newRow("label in a large rectangle, painter's pen")
+            << QStringLiteral("📝 Note") << QRect(0, 0, 300, 100) << int(Qt::AlignRight | Qt::AlignBottom) << true
+            << int(QPalette::NoRole) << 1.0 << false;
+        QTest::newRow("cut at its rectangle")
+            << QStringLiteral("⏹ Stop the long running answer") << QRect(5, 5, 60, 12) << int(Qt::AlignLeft) << true
+            << int(QPalette::NoRole) << 1.0 << false;
+        QTest::newRow("high density screen") << QStringLiteral("➕ Add") << QRect(3, 3, 90, 30) << centre << true
+                                             << int(QPalette::ButtonText) << 2.0 << false;
+        QTest::newRow("scaled painter") << QStringLiteral("▶ Start") << QRect(3, 3, 90, 30) << centre << true
+                                        << int(QPalette::ButtonText) << 1.0 << true;
+        QTest::newRow("plain text") << QStringLiteral("Save") << QRect(3, 3, 90, 30) << centre << true
+                                    << int(QPalette::ButtonText) << 1.0 << false;
+    }
+
+    void drawsAsTheBaseStyle()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRect, rect);
+        QFETCH(int, flags);
+        QFETCH(bool, enabled);
+        QFETCH(int, role);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, scaled);
+        const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+        EmojiTextStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        const Drawing d{text, rect, flags, enabled, static_cast<QPalette::ColorRole>(role)};
+        for (const QColor& background : {QColor(Qt::transparent), QColor(250, 240, 200)}) {
+            const QImage expected = draw(*base, d, background, ratio, scaled);
+            // Drawn once into the kept picture, then from it.
+            const QImage first = draw(style, d, background, ratio, scaled);
+            const QImage again = draw(style, d, background, ratio, scaled);
+            QVERIFY(expected != draw(*base, Drawing{QString(), rect, flags, enabled, d.role}, background, ratio,
+                                     scaled)); // the text draws something
+            // Blending the picture rounds once more than drawing the glyphs: one step of a channel at most.
+            QVERIFY2(largestDifference(expected, first) <= 1, qPrintable(text));
+            QCOMPARE(again, first);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication app(argc, argv);
+    TestEmojiTextStyle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_emoji_text_style.moc"
