@@ -78,16 +78,32 @@ bool EmojiTextStyle::mayHoldEmoji(const QString& text)
     return false;
 }
 
+bool EmojiTextStyle::Key::operator==(const Key& other) const
+{
+    return text == other.text && size == other.size && flags == other.flags && colour == other.colour &&
+           ratio == other.ratio && dpi == other.dpi && hints == other.hints && enabled == other.enabled &&
+           font == other.font;
+}
+
+size_t qHash(const EmojiTextStyle::Key& key, size_t seed)
+{
+    return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.flags, key.colour, key.dpi,
+                      key.hints, key.enabled);
+}
+
 void EmojiTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
                                   bool enabled, const QString& text, QPalette::ColorRole textRole) const
 {
+    if (text.size() > kMaxTextLength || !mayHoldEmoji(text) || rect.isEmpty() || (flags & Qt::TextDontClip) != 0) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
     const QTransform& transform = painter->worldTransform();
     const QBrush brush = textRole == QPalette::NoRole ? painter->pen().brush() : palette.brush(textRole);
-    const bool drawable = !text.isEmpty() && text.size() <= kMaxTextLength && !rect.isEmpty() &&
-                          (flags & Qt::TextDontClip) == 0 && transform.type() <= QTransform::TxTranslate &&
-                          integral(transform.dx()) && integral(transform.dy()) && brush.style() == Qt::SolidPattern &&
+    const bool drawable = transform.type() <= QTransform::TxTranslate && integral(transform.dx()) &&
+                          integral(transform.dy()) && brush.style() == Qt::SolidPattern &&
                           painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                          painter->device()->devType() != QInternal::Printer && mayHoldEmoji(text);
+                          painter->device()->devType() != QInternal::Printer;
     if (!drawable) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
@@ -95,16 +111,15 @@ void EmojiTextStyle::drawItemText(QPainter* painter, const QRect& rect, int flag
     const qreal ratio = painter->device()->devicePixelRatio();
     const QFont font = painter->font();
     const QColor colour = brush.color();
-    const QString key = QStringLiteral("%1\x1f%2\x1f%3x%4\x1f%5\x1f%6\x1f%7\x1f%8\x1f%9\x1f%10")
-                            .arg(text, font.toString())
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(flags)
-                            .arg(colour.rgba64().toArgb32())
-                            .arg(ratio)
-                            .arg(int(painter->renderHints()))
-                            .arg(int(font.styleStrategy()) | (int(font.hintingPreference()) << 16))
-                            .arg(enabled ? 1 : 0);
+    const Key key{text,
+                  font,
+                  rect.size(),
+                  flags,
+                  colour.rgba(),
+                  ratio,
+                  painter->device()->logicalDpiY(),
+                  int(painter->renderHints()),
+                  enabled};
     if (const Picture* kept = pictures_.object(key)) {
         if (!kept->pixmap.isNull())
             painter->drawPixmap(rect.topLeft() + kept->offset, kept->pixmap);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCache>
+#include <QFont>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -26,11 +27,27 @@ public:
     // True for a text that a colour emoji font may draw: one holding a character from U+2000 up.
     static bool mayHoldEmoji(const QString& text);
 
+    // What a kept picture depends on.
+    struct Key {
+        QString text;
+        QFont font;
+        QSize size;
+        int flags = 0;
+        QRgb colour = 0;
+        qreal ratio = 1;
+        int dpi = 0; // a font's size in points becomes pixels at the device's resolution
+        int hints = 0;
+        bool enabled = true;
+        bool operator==(const Key& other) const;
+    };
+
 private:
     // A text's picture, cut to its drawn pixels, and where it lies in the text's rectangle.
     struct Picture {
         QPixmap pixmap;
         QPoint offset;
     };
-    mutable QCache<QString, Picture> pictures_;
+    mutable QCache<Key, Picture> pictures_;
 };
+
+size_t qHash(const EmojiTextStyle::Key& key, size_t seed = 0);
