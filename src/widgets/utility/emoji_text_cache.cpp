@@ -85,6 +85,10 @@ QStringList EmojiTextCache::lineTexts(const QString& text)
 
 QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const QFont& font)
 {
+    for (const Recent& recent : recent_) {
+        if (!recent.lines.isEmpty() && recent.text == text && recent.font == font)
+            return recent.lines;
+    }
     QVector<Line> lines;
     const QStringList parts = lineTexts(text);
     lines.reserve(parts.size());
@@ -98,6 +102,8 @@ QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const
         }
         lines.append(line);
     }
+    recent_[nextRecent_] = Recent{text, font, lines};
+    nextRecent_ = 1 - nextRecent_;
     return lines;
 }
 

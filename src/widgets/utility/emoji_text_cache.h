@@ -56,6 +56,15 @@ private:
     Piece head(const QString& text, const QFont& font);
     static Piece layOut(const QString& text, const QFont& font);
 
+    // The lines of the last two texts laid out: a refresh measures the old text and the new one, then draws the new.
+    struct Recent {
+        QString text;
+        QFont font;
+        QVector<Line> lines;
+    };
+    Recent recent_[2];
+    int nextRecent_ = 0;
+
     using Heads = QHash<QString, Piece>;
     // The heads laid out so far, shared by every cache alive and freed with the last one: laid-out text holds
     // fonts, which must not outlive the application's font machinery.
