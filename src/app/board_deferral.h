@@ -30,6 +30,8 @@ public:
     bool failed = false;
 
 protected:
+    // Draws nothing; not even a painter is made when a repaint passes over it.
+    void paintEvent(QPaintEvent*) override {}
     QString closeErrorText() const override;
     QString removeErrorText() const override;
 
