@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,13 @@ EmojiTextStyle::EmojiTextStyle(QStyle* base)
 
 void EmojiTextStyle::install()
 {
-    QApplication::setStyle(new EmojiTextStyle());
+    // Over the style the application has now: the desktop's, or the one asked for with -style.
+    QStyle* previous = QApplication::style();
+    const bool ownedByApplication = previous->parent() == qApp;
+    QApplication::setStyle(new EmojiTextStyle(QStyleFactory::create(previous->name())));
+    // The application deletes a style it replaces only when it owns it, which the default one it made is not.
+    if (!ownedByApplication)
+        delete previous;
 }
 
 bool EmojiTextStyle::mayHoldEmoji(const QString& text)

@@ -18,7 +18,8 @@ public:
     // Over `base` (taken over), or the application's default style.
     explicit EmojiTextStyle(QStyle* base = nullptr);
 
-    // Sets a new instance over the default style as the application's style; the palette stays the default one.
+    // Sets a new instance over the application's current style as the application's style; the palette stays the
+    // default one.
     static void install();
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
