@@ -1,4 +1,5 @@
 #include "app/emoji_text_style.h"
+#include "picture_compare.h"
 
 #include <QApplication>
 #include <QImage>
@@ -38,20 +39,6 @@ private:
         palette.setColor(QPalette::ButtonText, QColor(200, 40, 10));
         style.drawItemText(&painter, d.rect, d.flags, palette, d.enabled, d.text, d.role);
         return image;
-    }
-
-    static int largestDifference(const QImage& a, const QImage& b)
-    {
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y);
-                const QRgb q = b.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            }
-        }
-        return largest;
     }
 
 private Q_SLOTS:

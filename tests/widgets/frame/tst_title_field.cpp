@@ -1,10 +1,8 @@
+#include "picture_compare.h"
 #include "widgets/frame/title_field.h"
 
 #include <QHBoxLayout>
 #include <QTest>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 const QString kNoteSheet = QStringLiteral(
@@ -12,25 +10,6 @@ const QString kNoteSheet = QStringLiteral(
     "padding: 5px; font-family: Helvetica, Arial, sans-serif; }"
     "QLineEdit:focus { background: rgba(255, 255, 255, 0.3); border-radius: 4px; }");
 const QString kPlainSheet = QStringLiteral("QLineEdit { background: transparent; border: none; font-size: 14px; }");
-
-// The largest difference of one colour channel between two pictures of the same size.
-int largestDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 255;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int largest = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
-}
 
 // A coloured background holding a title row, as a board item holds its title field.
 struct Row {
