@@ -146,29 +146,16 @@ boardfile::BoardFields BoardStorage::currentFields() const
 Record BoardStorage::currentDocument() const
 {
     Record records = Record::array();
-    for (BoardItem* item : board_->notas)
-        records.push_back(item->to_dict());
-    return boardfile::buildDocument(withKeptRecords(std::move(records)), currentFields());
+    for (const RecordSource& source : recordSources())
+        records.push_back(source.kept ? *source.kept : source.item->to_dict());
+    return boardfile::buildDocument(std::move(records), currentFields());
 }
 
 void BoardStorage::appendDocumentText(std::string& out) const
 {
-    // The records in the order currentDocument() has them: the widgets', with the kept ones put back where
-    // they were read.
-    struct Source {
-        const BoardItem* item = nullptr;
-        const Record* kept = nullptr;
-    };
-    std::vector<Source> sources;
-    sources.reserve(static_cast<std::size_t>(board_->notas.size()) + kept_.size());
-    for (const BoardItem* item : board_->notas)
-        sources.push_back({item, nullptr});
-    for (const KeptRecord& kept : kept_) {
-        const auto at = std::min<std::size_t>(static_cast<std::size_t>(kept.index), sources.size());
-        sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at), Source{nullptr, &kept.record});
-    }
+    const std::vector<RecordSource> sources = recordSources();
     const auto appendRecord = [&sources](std::size_t i, std::string& text) {
-        const Source& source = sources[i];
+        const RecordSource& source = sources[i];
         if (source.kept) {
             jsonfile::append(text, *source.kept, boardfile::kIndent, boardfile::kRecordLevel);
         } else if (const auto* standIn = qobject_cast<const DeferredItem*>(source.item)) {
@@ -307,13 +294,17 @@ void BoardStorage::loadDocument(const Record& doc)
         checkTemplateConsistency();
 }
 
-Record BoardStorage::withKeptRecords(Record records) const
+std::vector<BoardStorage::RecordSource> BoardStorage::recordSources() const
 {
+    std::vector<RecordSource> sources;
+    sources.reserve(static_cast<std::size_t>(board_->notas.size()) + kept_.size());
+    for (const BoardItem* item : board_->notas)
+        sources.push_back({item, nullptr});
     for (const KeptRecord& kept : kept_) {
-        const auto at = std::min<std::size_t>(static_cast<std::size_t>(kept.index), records.size());
-        records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), kept.record);
+        const auto at = std::min<std::size_t>(static_cast<std::size_t>(kept.index), sources.size());
+        sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(at), RecordSource{nullptr, &kept.record});
     }
-    return records;
+    return sources;
 }
 
 QStringList BoardStorage::takeNotices()

@@ -96,8 +96,13 @@ private:
     };
 
     bool loadBoardFile();
-    // The widgets' records with the kept ones put back at their places.
-    Record withKeptRecords(Record records) const;
+    // Where each record of the file comes from, in the file's order: a widget, or a record kept unread, put back
+    // at the place it was read from.
+    struct RecordSource {
+        const BoardItem* item = nullptr;
+        const Record* kept = nullptr;
+    };
+    std::vector<RecordSource> recordSources() const;
     // The board-level values of the document.
     boardfile::BoardFields currentFields() const;
     // Writes the board file now; false when the write failed.
