@@ -6,6 +6,7 @@
 #include "widgets/frame/color_row.h"
 #include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
+#include "widgets/frame/panel_background.h"
 #include "widgets/frame/title_drag.h"
 #include "widgets/frame/title_field.h"
 
@@ -38,9 +39,8 @@ BaseWidget::BaseWidget(BoardInterface* board, const Record& record)
     if (rec::has(record, "color"))
         color_index = paletteIndex(record["color"], static_cast<int>(colores.size()));
 
-    fondo = new QWidget(this);
+    fondo = new PanelBackground(this);
     fondo->setObjectName(QStringLiteral("fondoNotilla"));
-    fondo->setAttribute(Qt::WA_StyledBackground);
     // Moves over the background reach the frame, so the corner cursors show everywhere.
     fondo->setMouseTracking(true);
     fondo->setGeometry(rect());

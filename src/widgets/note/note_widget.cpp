@@ -6,6 +6,7 @@
 #include "widgets/frame/color_row.h"
 #include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
+#include "widgets/frame/panel_background.h"
 #include "widgets/frame/frame_geometry.h"
 #include "widgets/frame/title_drag.h"
 #include "widgets/frame/title_field.h"
@@ -100,9 +101,8 @@ void NoteWidget::buildUi(const NoteRecord& data)
     setStyleSheet(QStringLiteral("NoteWidget { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; "
                                  "background: transparent; }"));
 
-    fondo = new QWidget(this);
+    fondo = new PanelBackground(this);
     fondo->setObjectName(QStringLiteral("fondoNotilla"));
-    fondo->setAttribute(Qt::WA_StyledBackground);
     fondo->setMouseTracking(true);
     fondo->setGeometry(rect());
     fondo->lower();
