@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMoveEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
@@ -47,7 +48,18 @@ bool BoardItem::event(QEvent* event)
             break;
         }
     }
-    return QFrame::event(event);
+    const bool done = QFrame::event(event);
+    frameBackground_.widgetEvent(this, event);
+    return done;
+}
+
+void BoardItem::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        frameBackground_.paint(this, painter);
+    }
+    QFrame::paintEvent(event);
 }
 
 QRegion BoardItem::opaqueArea() const

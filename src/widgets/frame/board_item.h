@@ -2,6 +2,7 @@
 
 #include "persistence/record.h"
 #include "search/search_text.h"
+#include "widgets/frame/styled_background.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -59,6 +60,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Draws the item's styled frame (its style sheet's border and background) from kept parts, then the frame.
+    void paintEvent(QPaintEvent* event) override;
 
     // The coloured background that fills the item, if it has one.
     virtual QWidget* panel() const { return nullptr; }
@@ -77,6 +80,7 @@ private:
     bool fadeCanBeSeen() const;
 
     BoardInterface* board_;
+    StyledBackground frameBackground_;
     QPointer<QPropertyAnimation> fade_;
     bool closing_ = false;
 

@@ -6,7 +6,7 @@
 #include "widgets/frame/color_row.h"
 #include "widgets/frame/corner_grips.h"
 #include "widgets/frame/corner_markers.h"
-#include "widgets/frame/panel_background.h"
+#include "widgets/frame/styled_background.h"
 #include "widgets/frame/frame_geometry.h"
 #include "widgets/frame/title_drag.h"
 #include "widgets/frame/title_field.h"

@@ -1,7 +1,8 @@
-#include "widgets/frame/panel_background.h"
+#include "widgets/frame/styled_background.h"
 
 #include "../../support/picture_compare.h"
 
+#include <QFrame>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -27,7 +28,29 @@ QImage styled(const QString& sheet, const QSize& size, int ratio)
     return image;
 }
 
-QImage drawn(PanelBackground& panel, int ratio)
+// A frame that draws its styled background as board items do.
+class StyledFrame : public QFrame {
+public:
+    StyledBackground background;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool done = QFrame::event(event);
+        background.widgetEvent(this, event);
+        return done;
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            background.paint(this, painter);
+        }
+        QFrame::paintEvent(event);
+    }
+};
+
+QImage drawn(QWidget& panel, int ratio)
 {
     QImage image(panel.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -37,15 +60,17 @@ QImage drawn(PanelBackground& panel, int ratio)
 }
 } // namespace
 
-class TestPanelBackground : public QObject {
+class TestStyledBackground : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void looksAsTheStyleDrawsIt_data();
     void looksAsTheStyleDrawsIt();
     void followsItsStyleSheet();
+    void framesLookAsTheStyleDrawsThem_data();
+    void framesLookAsTheStyleDrawsThem();
 };
 
-void TestPanelBackground::looksAsTheStyleDrawsIt_data()
+void TestStyledBackground::looksAsTheStyleDrawsIt_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QSize>("size");
@@ -83,7 +108,7 @@ void TestPanelBackground::looksAsTheStyleDrawsIt_data()
     QTest::newRow("fractional scale") << note << QSize(250, 200) << 0 << false;
 }
 
-void TestPanelBackground::looksAsTheStyleDrawsIt()
+void TestStyledBackground::looksAsTheStyleDrawsIt()
 {
     QFETCH(QString, sheet);
     QFETCH(QSize, size);
@@ -120,7 +145,7 @@ void TestPanelBackground::looksAsTheStyleDrawsIt()
     QVERIFY2(largestDifference(picture, styled(sheet, size, ratio)) <= kRounding, qPrintable(sheet));
 }
 
-void TestPanelBackground::followsItsStyleSheet()
+void TestStyledBackground::followsItsStyleSheet()
 {
     // A new colour, a hovered state and a resize each draw what the style would draw now.
     QWidget parent;
@@ -157,5 +182,40 @@ void TestPanelBackground::followsItsStyleSheet()
     QCOMPARE(picture.pixelColor(160, 45), QColor(0x88, 0x88, 0x88));
 }
 
-QTEST_MAIN(TestPanelBackground)
-#include "tst_panel_background.moc"
+void TestStyledBackground::framesLookAsTheStyleDrawsThem_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("fromParts");
+    // The board items' frame: an outline with nothing inside, whose middle is left alone.
+    QTest::newRow("outline") << QStringLiteral("QFrame { border: 1px solid rgba(0, 0, 0, 30%); border-radius: 8px; "
+                                               "background: transparent; }")
+                             << true;
+    QTest::newRow("filled") << QStringLiteral("QFrame { border: 2px solid #333; border-radius: 6px; "
+                                              "background: #ccffcc; }")
+                            << true;
+    // Without a rule the style draws no background, and neither does the frame.
+    QTest::newRow("no rule") << QString() << false;
+}
+
+void TestStyledBackground::framesLookAsTheStyleDrawsThem()
+{
+    QFETCH(QString, sheet);
+    QFETCH(bool, fromParts);
+
+    QWidget parent;
+    auto* frame = new StyledFrame;
+    frame->setParent(&parent);
+    frame->setStyleSheet(sheet);
+    frame->resize(260, 180);
+    auto* plain = new QFrame(&parent);
+    plain->setStyleSheet(sheet);
+    plain->resize(260, 180);
+    const QImage picture = drawn(*frame, 1);
+    QCOMPARE(frame->background.drewFromParts(), fromParts);
+    QVERIFY(largestDifference(picture, drawn(*plain, 1)) <= kRounding);
+    // Whatever it draws, Qt does not draw it a second time.
+    QVERIFY(!frame->testAttribute(Qt::WA_StyledBackground));
+}
+
+QTEST_MAIN(TestStyledBackground)
+#include "tst_styled_background.moc"

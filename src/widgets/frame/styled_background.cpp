@@ -1,4 +1,4 @@
-#include "widgets/frame/panel_background.h"
+#include "widgets/frame/styled_background.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kReach = PanelBackground::kCornerReach;
+constexpr int kReach = StyledBackground::kCornerReach;
 constexpr int kSmallest = 2 * kReach + 1;
 // How long the kept sides are: a longer side is drawn a length at a time.
 constexpr int kSideLength = 512;
@@ -23,7 +23,7 @@ constexpr int kSideLength = 512;
 // The parts of one look, cut from the style's drawing at the smallest size that holds them: four corners, four
 // sides and the middle. A side is kept only as deep as it differs from the middle (the border and its antialiased
 // edge, a pixel or two); the rest is filled with the middle.
-struct PanelBackground::Parts {
+struct StyledBackground::Parts {
     int ratio = 1;
     // False once the parts failed to make the look (the style's drawing is then used), or when none were cut.
     bool usable = false;
@@ -34,13 +34,15 @@ struct PanelBackground::Parts {
     // Top, bottom (kSideLength long), left, right (kSideLength high); `depth` deep.
     std::array<QPixmap, 4> sides;
     std::array<int, 4> depth{};
-    // An opaque middle is filled with its colour, the quickest fill there is; a see-through one is tiled.
+    // An opaque middle is filled with its colour, the quickest fill there is; a transparent one is left alone;
+    // any other is tiled.
     QColor solidMiddle;
+    bool clearMiddle = false;
     QPixmap middle;
 
     void fillMiddle(QPainter& painter, const QRect& area) const
     {
-        if (area.isEmpty())
+        if (area.isEmpty() || clearMiddle)
             return;
         if (solidMiddle.isValid())
             painter.fillRect(area, solidMiddle);
@@ -129,11 +131,11 @@ int sideDepth(const QImage& drawn, int x, int y, int dx, int dy, QRgb middle, in
     return (depth + ratio - 1) / ratio;
 }
 
-std::shared_ptr<PanelBackground::Parts> cut(const QWidget* panel, const QStyleOption& option, int ratio)
+std::shared_ptr<StyledBackground::Parts> cut(const QWidget* panel, const QStyleOption& option, int ratio)
 {
     constexpr int k = kReach;
     constexpr int n = kSmallest;
-    auto parts = std::make_shared<PanelBackground::Parts>();
+    auto parts = std::make_shared<StyledBackground::Parts>();
     parts->ratio = ratio;
     const QImage drawn = drawnByStyle(panel, option, QSize(n, n), ratio);
     parts->corners = {part(drawn, 0, 0, k, k, ratio), part(drawn, n - k, 0, k, k, ratio),
@@ -151,6 +153,8 @@ std::shared_ptr<PanelBackground::Parts> cut(const QWidget* panel, const QStyleOp
                     part(drawn, n - std::max(right, 1), k, std::max(right, 1), 1, ratio, 1, kSideLength)};
     if (qAlpha(middle) == 255)
         parts->solidMiddle = QColor::fromRgb(middle);
+    else if (middle == 0)
+        parts->clearMiddle = true;
     else
         parts->middle = part(drawn, k, k, 1, 1, ratio, 64, 64);
     parts->usable = true;
@@ -177,15 +181,15 @@ bool nearlyEqual(const QImage& a, const QImage& b, int steps)
 }
 
 // Parts by look, shared between panels; a look is named by everything the style sheet rule can depend on.
-QHash<QString, std::shared_ptr<PanelBackground::Parts>>& keptParts()
+QHash<QString, std::shared_ptr<StyledBackground::Parts>>& keptParts()
 {
-    static QHash<QString, std::shared_ptr<PanelBackground::Parts>> kept;
+    static QHash<QString, std::shared_ptr<StyledBackground::Parts>> kept;
     return kept;
 }
 
-const std::shared_ptr<PanelBackground::Parts>& notCut()
+const std::shared_ptr<StyledBackground::Parts>& notCut()
 {
-    static const auto parts = std::make_shared<PanelBackground::Parts>();
+    static const auto parts = std::make_shared<StyledBackground::Parts>();
     return parts;
 }
 
@@ -205,7 +209,7 @@ QString lookKey(const QWidget* panel, const QStyleOption& option, int ratio)
 }
 } // namespace
 
-bool PanelBackground::Parts::usableAt(const QWidget* panel, const QStyleOption& option, const QSize& size)
+bool StyledBackground::Parts::usableAt(const QWidget* panel, const QStyleOption& option, const QSize& size)
 {
     if (!usable || size.width() < kSmallest || size.height() < kSmallest)
         return false;
@@ -230,70 +234,95 @@ bool PanelBackground::Parts::usableAt(const QWidget* panel, const QStyleOption& 
     return usable;
 }
 
-PanelBackground::PanelBackground(QWidget* parent)
-    : QWidget(parent)
-{
-    // The panel paints its styled background itself (see paintEvent); Qt must not paint it first.
-    setAttribute(Qt::WA_StyledBackground, false);
-}
+StyledBackground::StyledBackground() = default;
 
-PanelBackground::~PanelBackground() = default;
+StyledBackground::~StyledBackground() = default;
 
-bool PanelBackground::event(QEvent* event)
+void StyledBackground::widgetEvent(QWidget* widget, const QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Polish:
     case QEvent::StyleChange:
+        // The style has just polished the widget: whether it marked it for a styled background is whether Qt
+        // would draw one.
+        styled_ = widget->testAttribute(Qt::WA_StyledBackground);
+        widget->setAttribute(Qt::WA_StyledBackground, false);
+        parts_.reset();
+        break;
     case QEvent::PaletteChange:
     case QEvent::FontChange:
     case QEvent::EnabledChange:
     case QEvent::ParentChange:
     case QEvent::DynamicPropertyChange:
         parts_.reset();
-        setAttribute(Qt::WA_StyledBackground, false);
         break;
     default:
         break;
     }
-    return QWidget::event(event);
 }
 
-void PanelBackground::paintEvent(QPaintEvent* /*event*/)
+void StyledBackground::paint(const QWidget* widget, QPainter& painter)
 {
-    QPainter painter(this);
+    drewFromParts_ = false;
+    if (!styled_)
+        return;
     QStyleOption option;
-    option.initFrom(this);
-    // The parts are whole device pixels: they are used only where the panel's pixels fall on the device's, at a
-    // whole scale (the screen's, or a picture's the panel is rendered into).
+    option.initFrom(widget);
+    // The parts are whole device pixels: they are used only where the widget's pixels fall on the device's, at a
+    // whole scale (the screen's, or a picture's the widget is rendered into).
     const QTransform toDevice = painter.deviceTransform();
     const qreal ratio = toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22() &&
                                 std::trunc(toDevice.dx()) == toDevice.dx() && std::trunc(toDevice.dy()) == toDevice.dy()
                             ? toDevice.m11()
                             : 0;
     const int state = static_cast<int>(option.state);
-    if (!parts_ || state != state_ || ratio != ratio_ || objectName() != name_) {
+    if (!parts_ || state != state_ || ratio != ratio_ || widget->objectName() != name_) {
         state_ = state;
         ratio_ = ratio;
-        name_ = objectName();
+        name_ = widget->objectName();
         const int whole = static_cast<int>(std::lround(ratio));
         if (whole < 1 || whole != ratio) {
             parts_ = notCut();
         } else {
             auto& kept = keptParts();
-            const QString key = lookKey(this, option, whole);
+            const QString key = lookKey(widget, option, whole);
             auto found = kept.constFind(key);
             if (found == kept.constEnd()) {
                 // Looks are few (kinds, colours, states); a board whose looks keep changing starts afresh.
                 if (kept.size() >= 256)
                     kept.clear();
-                found = kept.insert(key, cut(this, option, whole));
+                found = kept.insert(key, cut(widget, option, whole));
             }
             parts_ = *found;
         }
     }
-    drewFromParts_ = parts_->usableAt(this, option, size());
+    drewFromParts_ = parts_->usableAt(widget, option, widget->size());
     if (drewFromParts_)
-        parts_->paint(painter, size());
+        parts_->paint(painter, widget->size());
     else
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
+}
+
+PanelBackground::PanelBackground(QWidget* parent)
+    : QWidget(parent)
+{
+    // A panel is a styled background whatever its class: the style marks only plain widgets and frames so.
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+PanelBackground::~PanelBackground() = default;
+
+bool PanelBackground::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_StyledBackground);
+    background_.widgetEvent(this, event);
+    return done;
+}
+
+void PanelBackground::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    background_.paint(this, painter);
 }
