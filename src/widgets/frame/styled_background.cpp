@@ -193,16 +193,26 @@ const std::shared_ptr<StyledBackground::Parts>& notCut()
     return parts;
 }
 
-QString lookKey(const QWidget* panel, const QStyleOption& option, int ratio)
+// Names a look by what the style sheet's rule for the widget depends on: state and scale; the widget's and its
+// ancestors' classes, names and style sheets (selectors reach through ancestors); the application's style sheet;
+// the palette's colours and the font (a rule may leave colours and sizes to them). Widgets of one kind and colour
+// share a name, and so their parts.
+QString lookKey(const QWidget* widget, const QStyleOption& option, int ratio)
 {
-    QString key = QStringLiteral("%1|%2|%3#%4|%5|%6")
-                      .arg(ratio)
-                      .arg(static_cast<int>(option.state))
-                      .arg(QLatin1String(panel->metaObject()->className()), panel->objectName())
-                      .arg(panel->palette().cacheKey())
-                      .arg(panel->font().key());
-    for (const QWidget* w = panel; w; w = w->parentWidget())
-        key += QLatin1Char('\x1f') + w->styleSheet();
+    QString key = QStringLiteral("%1|%2|%3|").arg(ratio).arg(static_cast<int>(option.state)).arg(widget->font().key());
+    const QPalette& palette = widget->palette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            key += QString::number(
+                palette.color(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role)).rgba(),
+                36);
+            key += QLatin1Char(',');
+        }
+    }
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        key += QLatin1Char('\x1f') + QLatin1String(w->metaObject()->className()) + QLatin1Char('#') + w->objectName() +
+               QLatin1Char('{') + w->styleSheet();
+    }
     if (const auto* app = qobject_cast<const QApplication*>(QCoreApplication::instance()))
         key += QLatin1Char('\x1f') + app->styleSheet();
     return key;
