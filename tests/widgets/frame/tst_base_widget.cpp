@@ -1,4 +1,5 @@
 #include "fake_board.h"
+#include "picture_compare.h"
 #include "scripted_dialogs.h"
 
 #include "widgets/frame/base_widget.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void cornersWinOverChildControls_data();
     void cornersWinOverChildControls();
     void menuChoosesColour();
+    void frameAndPanelLookAsTheStyleDrawsThem();
     void closeRemovesAfterTheFade();
     void fadesOnlyWhereSeen_data();
     void fadesOnlyWhereSeen();
@@ -292,6 +294,40 @@ void TestBaseWidget::menuChoosesColour()
     for (const auto& item : saved.items())
         keys << QString::fromStdString(item.key());
     QCOMPARE(keys, QStringList({"x", "y", "w", "h", "title", "type", "color"}));
+}
+
+void TestBaseWidget::frameAndPanelLookAsTheStyleDrawsThem()
+{
+    // The frame's outline and the panel, drawn from kept parts, look as Qt draws a plain frame and panel styled
+    // alike, where they show: the corners and the edges between, away from the controls inside.
+    // Away from the pointer, whose corner would show its hover marker.
+    FramedWidget widget(board_, framedRecord(QRect(300, 200, 220, 250), 2));
+    // Drawn whole, once its fade-in is over.
+    QTRY_VERIFY(!widget.graphicsEffect());
+    QFrame plain;
+    plain.setStyleSheet(BaseWidget::kFrameSheet);
+    plain.resize(widget.size());
+    auto* panel = new QWidget(&plain);
+    panel->setObjectName(QStringLiteral("fondoNotilla"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(widget.background()->styleSheet());
+    panel->resize(widget.size());
+    const auto picture = [](QWidget& w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage drawn = picture(widget);
+    const QImage expected = picture(plain);
+    constexpr int kFree = 8;
+    const QRect r = widget.rect();
+    for (const QRect& area : {QRect(0, 0, kFree, r.height()), QRect(r.width() - kFree, 0, kFree, r.height()),
+                              QRect(0, 0, r.width(), kFree), QRect(0, r.height() - kFree, r.width(), kFree)}) {
+        QVERIFY2(
+            largestDifference(drawn.copy(area), expected.copy(area)) <= 2,
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    }
 }
 
 void TestBaseWidget::closeRemovesAfterTheFade()
