@@ -48,6 +48,8 @@ bool BoardItem::event(QEvent* event)
             break;
         }
     }
+    if (!StyledBackground::concerns(event->type()))
+        return QFrame::event(event);
     const bool done = QFrame::event(event);
     frameBackground_.widgetEvent(this, event);
     return done;

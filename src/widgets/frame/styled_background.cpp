@@ -248,27 +248,32 @@ StyledBackground::StyledBackground() = default;
 
 StyledBackground::~StyledBackground() = default;
 
-void StyledBackground::widgetEvent(QWidget* widget, const QEvent* event)
+bool StyledBackground::concerns(QEvent::Type type)
 {
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Polish:
     case QEvent::StyleChange:
-        // The style has just polished the widget: whether it marked it for a styled background is whether Qt
-        // would draw one.
-        styled_ = widget->testAttribute(Qt::WA_StyledBackground);
-        widget->setAttribute(Qt::WA_StyledBackground, false);
-        parts_.reset();
-        break;
     case QEvent::PaletteChange:
     case QEvent::FontChange:
     case QEvent::EnabledChange:
     case QEvent::ParentChange:
     case QEvent::DynamicPropertyChange:
-        parts_.reset();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+void StyledBackground::widgetEvent(QWidget* widget, const QEvent* event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        // The style has just polished the widget: whether it marked it for a styled background is whether Qt
+        // would draw one.
+        styled_ = widget->testAttribute(Qt::WA_StyledBackground);
+        widget->setAttribute(Qt::WA_StyledBackground, false);
+    }
+    if (concerns(event->type()))
+        parts_.reset();
 }
 
 void StyledBackground::paint(const QWidget* widget, QPainter& painter)
@@ -324,6 +329,8 @@ PanelBackground::~PanelBackground() = default;
 
 bool PanelBackground::event(QEvent* event)
 {
+    if (!StyledBackground::concerns(event->type()))
+        return QWidget::event(event);
     const bool done = QWidget::event(event);
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
         setAttribute(Qt::WA_StyledBackground);

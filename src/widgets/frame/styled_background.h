@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -27,9 +28,12 @@ public:
     // How far the parts reach into the widget from each side: radius and border of a look must fit within it.
     static constexpr int kCornerReach = 24;
 
-    // To be called by the widget's event() after its base class's: the style marks a styled widget for Qt to
-    // draw its background, which the widget now draws itself, and a change of style, palette, font or state
-    // may change its look.
+    // Whether an event of `type` concerns the background: only these go to widgetEvent. Any other may be the
+    // widget's last (a deferred delete deletes it inside its base class's event()).
+    static bool concerns(QEvent::Type type);
+    // To be called by the widget's event() after its base class's, for an event it concerns: the style marks a
+    // styled widget for Qt to draw its background, which the widget now draws itself, and a change of style,
+    // palette, font or state may change its look.
     void widgetEvent(QWidget* widget, const QEvent* event);
     // Draws `widget`'s styled background with `painter` (on the widget), as Qt would before its paintEvent.
     void paint(const QWidget* widget, QPainter& painter);

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -36,6 +37,8 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        if (!StyledBackground::concerns(event->type()))
+            return QFrame::event(event);
         const bool done = QFrame::event(event);
         background.widgetEvent(this, event);
         return done;
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void followsItsStyleSheet();
     void framesLookAsTheStyleDrawsThem_data();
     void framesLookAsTheStyleDrawsThem();
+    void deletedLaterIsNotTouchedAgain();
 };
 
 void TestStyledBackground::looksAsTheStyleDrawsIt_data()
@@ -215,6 +219,17 @@ void TestStyledBackground::framesLookAsTheStyleDrawsThem()
     QVERIFY(largestDifference(picture, drawn(*plain, 1)) <= kRounding);
     // Whatever it draws, Qt does not draw it a second time.
     QVERIFY(!frame->testAttribute(Qt::WA_StyledBackground));
+}
+
+void TestStyledBackground::deletedLaterIsNotTouchedAgain()
+{
+    // A deferred delete deletes the widget inside its base class's event(); nothing may follow it there (the
+    // sanitizer build reports any use of the freed widget).
+    QPointer<PanelBackground> panel = new PanelBackground;
+    panel->setStyleSheet(QStringLiteral("background-color: #ffffcc; border-radius: 8px;"));
+    panel->resize(100, 100);
+    panel->deleteLater();
+    QTRY_VERIFY(panel.isNull());
 }
 
 QTEST_MAIN(TestStyledBackground)
