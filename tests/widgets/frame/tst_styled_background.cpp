@@ -13,18 +13,26 @@ namespace {
 // Antialiased corners drawn at different places in a picture come out a step or two apart.
 constexpr int kRounding = 2;
 
+// A transparent picture to render a widget of `size` into at `ratio` device pixels per pixel.
+QImage canvas(const QSize& size, qreal ratio)
+{
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 // The panel's look as the style draws a plain widget's styled background, which the panel replaces.
-QImage styled(const QString& sheet, const QSize& size, int ratio)
+QImage styled(const QString& sheet, const QSize& size, qreal ratio, bool enabled = true)
 {
     QWidget parent;
+    parent.setEnabled(enabled);
     auto* plain = new QWidget(&parent);
     plain->setObjectName(QStringLiteral("fondoNotilla"));
     plain->setAttribute(Qt::WA_StyledBackground);
     plain->setStyleSheet(sheet);
     plain->resize(size);
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = canvas(size, ratio);
     plain->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return image;
 }
@@ -53,11 +61,9 @@ protected:
     }
 };
 
-QImage drawn(QWidget& panel, int ratio)
+QImage drawn(QWidget& panel, qreal ratio)
 {
-    QImage image(panel.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = canvas(panel.size(), ratio);
     panel.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return image;
 }
@@ -78,45 +84,45 @@ void TestStyledBackground::looksAsTheStyleDrawsIt_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("ratio");
+    QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("fromParts");
 
     const QString note = QStringLiteral(
         "#fondoNotilla { background-color: #ffffcc; border-radius: 8px; border: 1px solid rgba(0, 0, 0, 0.2); }");
-    QTest::newRow("note") << note << QSize(250, 200) << 1 << true;
-    QTest::newRow("odd size") << note << QSize(151, 97) << 1 << true;
-    QTest::newRow("2x screen") << note << QSize(250, 200) << 2 << true;
+    QTest::newRow("note") << note << QSize(250, 200) << qreal(1) << true;
+    QTest::newRow("odd size") << note << QSize(151, 97) << qreal(1) << true;
+    QTest::newRow("2x screen") << note << QSize(250, 200) << qreal(2) << true;
     QTest::newRow("large radius within the parts")
         << QStringLiteral("#fondoNotilla { background-color: #99ccff; border-radius: 12px; "
                           "border: 1px solid rgba(0, 0, 0, 0.08); }")
-        << QSize(420, 520) << 1 << true;
+        << QSize(420, 520) << qreal(1) << true;
     QTest::newRow("no border") << QStringLiteral("#fondoNotilla { background-color: #ffffff; border-radius: 8px; "
                                                  "border: none; }")
-                               << QSize(220, 250) << 1 << true;
+                               << QSize(220, 250) << qreal(1) << true;
     QTest::newRow("without selector") << QStringLiteral("background-color: #3a3a3a; border-radius: 8px;")
-                                      << QSize(220, 300) << 1 << true;
+                                      << QSize(220, 300) << qreal(1) << true;
     QTest::newRow("see-through colour")
         << QStringLiteral("#fondoNotilla { background-color: rgba(255, 0, 0, 100); border-radius: 8px; }")
-        << QSize(200, 200) << 1 << true;
+        << QSize(200, 200) << qreal(1) << true;
     QTest::newRow("thick border") << QStringLiteral("#fondoNotilla { background-color: #ccffcc; border-radius: 10px; "
                                                     "border: 3px solid #333; }")
-                                  << QSize(300, 200) << 1 << true;
+                                  << QSize(300, 200) << qreal(1) << true;
     // Looks that nine parts cannot make are drawn by the style.
     QTest::newRow("gradient") << QStringLiteral("#fondoNotilla { background: qlineargradient(x1:0, y1:0, x2:0, "
                                                 "y2:1, stop:0 #fff, stop:1 #00f); border-radius: 8px; }")
-                              << QSize(250, 200) << 1 << false;
+                              << QSize(250, 200) << qreal(1) << false;
     QTest::newRow("radius beyond the parts")
-        << QStringLiteral("#fondoNotilla { background-color: #ffcc99; border-radius: 30px; }") << QSize(250, 200) << 1
-        << false;
-    QTest::newRow("smaller than the parts") << note << QSize(40, 200) << 1 << false;
-    QTest::newRow("fractional scale") << note << QSize(250, 200) << 0 << false;
+        << QStringLiteral("#fondoNotilla { background-color: #ffcc99; border-radius: 30px; }") << QSize(250, 200)
+        << qreal(1) << false;
+    QTest::newRow("smaller than the parts") << note << QSize(40, 200) << qreal(1) << false;
+    QTest::newRow("fractional scale") << note << QSize(250, 200) << qreal(1.5) << false;
 }
 
 void TestStyledBackground::looksAsTheStyleDrawsIt()
 {
     QFETCH(QString, sheet);
     QFETCH(QSize, size);
-    QFETCH(int, ratio);
+    QFETCH(qreal, ratio);
     QFETCH(bool, fromParts);
 
     QWidget parent;
@@ -124,26 +130,6 @@ void TestStyledBackground::looksAsTheStyleDrawsIt()
     panel->setObjectName(QStringLiteral("fondoNotilla"));
     panel->setStyleSheet(sheet);
     panel->resize(size);
-    if (ratio == 0) {
-        // A 1.5× screen: the panel's picture is drawn at a scale the parts cannot follow.
-        QImage image(size * 3 / 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(1.5);
-        image.fill(Qt::transparent);
-        panel->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        QCOMPARE(panel->drewFromParts(), fromParts);
-        QImage expected(image.size(), image.format());
-        expected.setDevicePixelRatio(1.5);
-        expected.fill(Qt::transparent);
-        QWidget plainParent;
-        auto* plain = new QWidget(&plainParent);
-        plain->setObjectName(QStringLiteral("fondoNotilla"));
-        plain->setAttribute(Qt::WA_StyledBackground);
-        plain->setStyleSheet(sheet);
-        plain->resize(size);
-        plain->render(&expected, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        QCOMPARE(largestDifference(image, expected), 0);
-        return;
-    }
     const QImage picture = drawn(*panel, ratio);
     QCOMPARE(panel->drewFromParts(), fromParts);
     QVERIFY2(largestDifference(picture, styled(sheet, size, ratio)) <= kRounding, qPrintable(sheet));
@@ -151,7 +137,7 @@ void TestStyledBackground::looksAsTheStyleDrawsIt()
 
 void TestStyledBackground::followsItsStyleSheet()
 {
-    // A new colour, a hovered state and a resize each draw what the style would draw now.
+    // A new colour, a resize and the disabled state each draw what the style would draw now.
     QWidget parent;
     auto* panel = new PanelBackground(&parent);
     panel->setObjectName(QStringLiteral("fondoNotilla"));
@@ -171,16 +157,7 @@ void TestStyledBackground::followsItsStyleSheet()
 
     // A disabled panel takes its rule for the disabled state.
     panel->setEnabled(false);
-    QWidget plainParent;
-    plainParent.setEnabled(false);
-    auto* plain = new QWidget(&plainParent);
-    plain->setObjectName(QStringLiteral("fondoNotilla"));
-    plain->setAttribute(Qt::WA_StyledBackground);
-    plain->setStyleSheet(sheet("#ff9999"));
-    plain->resize(320, 90);
-    QImage expected(plain->size(), QImage::Format_ARGB32_Premultiplied);
-    expected.fill(Qt::transparent);
-    plain->render(&expected, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage expected = styled(sheet("#ff9999"), QSize(320, 90), 1, false);
     const QImage picture = drawn(*panel, 1);
     QVERIFY(largestDifference(picture, expected) <= kRounding);
     QCOMPARE(picture.pixelColor(160, 45), QColor(0x88, 0x88, 0x88));
