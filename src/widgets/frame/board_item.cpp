@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QImage>
 #include <QMoveEvent>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
@@ -48,19 +47,12 @@ bool BoardItem::event(QEvent* event)
             break;
         }
     }
-    if (!StyledBackground::concerns(event->type()))
-        return QFrame::event(event);
-    const bool done = QFrame::event(event);
-    frameBackground_.widgetEvent(this, event);
-    return done;
+    return frameBackground_.event(this, event, [&] { return QFrame::event(event); });
 }
 
 void BoardItem::paintEvent(QPaintEvent* event)
 {
-    {
-        QPainter painter(this);
-        frameBackground_.paint(this, painter);
-    }
+    frameBackground_.paint(this);
     QFrame::paintEvent(event);
 }
 

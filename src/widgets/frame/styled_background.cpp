@@ -244,10 +244,6 @@ bool StyledBackground::Parts::usableAt(const QWidget* panel, const QStyleOption&
     return usable;
 }
 
-StyledBackground::StyledBackground() = default;
-
-StyledBackground::~StyledBackground() = default;
-
 bool StyledBackground::concerns(QEvent::Type type)
 {
     switch (type) {
@@ -269,18 +265,18 @@ void StyledBackground::widgetEvent(QWidget* widget, const QEvent* event)
     if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
         // The style has just polished the widget: whether it marked it for a styled background is whether Qt
         // would draw one.
-        styled_ = widget->testAttribute(Qt::WA_StyledBackground);
+        styled_ = alwaysStyled_ || widget->testAttribute(Qt::WA_StyledBackground);
         widget->setAttribute(Qt::WA_StyledBackground, false);
     }
-    if (concerns(event->type()))
-        parts_.reset();
+    parts_.reset();
 }
 
-void StyledBackground::paint(const QWidget* widget, QPainter& painter)
+void StyledBackground::paint(QWidget* widget)
 {
     drewFromParts_ = false;
     if (!styled_)
         return;
+    QPainter painter(widget);
     QStyleOption option;
     option.initFrom(widget);
     // The parts are whole device pixels: they are used only where the widget's pixels fall on the device's, at a
@@ -320,26 +316,18 @@ void StyledBackground::paint(const QWidget* widget, QPainter& painter)
 
 PanelBackground::PanelBackground(QWidget* parent)
     : QWidget(parent)
+    , background_(true)
 {
-    // A panel is a styled background whatever its class: the style marks only plain widgets and frames so.
-    setAttribute(Qt::WA_StyledBackground);
 }
 
 PanelBackground::~PanelBackground() = default;
 
 bool PanelBackground::event(QEvent* event)
 {
-    if (!StyledBackground::concerns(event->type()))
-        return QWidget::event(event);
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
-        setAttribute(Qt::WA_StyledBackground);
-    background_.widgetEvent(this, event);
-    return done;
+    return background_.event(this, event, [&] { return QWidget::event(event); });
 }
 
 void PanelBackground::paintEvent(QPaintEvent* /*event*/)
 {
-    QPainter painter(this);
-    background_.paint(this, painter);
+    background_.paint(this);
 }

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QPainter;
-
 // A widget's background as its style sheet styles it (the style's PE_Widget), drawn from kept parts. The style
 // draws a rounded background or border as an antialiased path on every repaint, and a drag repaints every widget
 // under the dragged one: on a crowded board these paths were most of a drag's painting. A look that is a rounded
@@ -20,23 +18,32 @@ class QPainter;
 // parts) is drawn by the style as before, as is a widget too small for the parts or drawn at a fractional scale.
 class StyledBackground {
 public:
-    StyledBackground();
-    ~StyledBackground();
+    // `alwaysStyled`: the widget has a styled background whatever its class (the style marks only plain widgets and
+    // frames for one).
+    explicit StyledBackground(bool alwaysStyled = false)
+        : alwaysStyled_(alwaysStyled)
+    {
+    }
     StyledBackground(const StyledBackground&) = delete;
     StyledBackground& operator=(const StyledBackground&) = delete;
 
     // How far the parts reach into the widget from each side: radius and border of a look must fit within it.
     static constexpr int kCornerReach = 24;
 
-    // Whether an event of `type` concerns the background: only these go to widgetEvent. Any other may be the
-    // widget's last (a deferred delete deletes it inside its base class's event()).
-    static bool concerns(QEvent::Type type);
-    // To be called by the widget's event() after its base class's, for an event it concerns: the style marks a
-    // styled widget for Qt to draw its background, which the widget now draws itself, and a change of style,
-    // palette, font or state may change its look.
-    void widgetEvent(QWidget* widget, const QEvent* event);
-    // Draws `widget`'s styled background with `painter` (on the widget), as Qt would before its paintEvent.
-    void paint(const QWidget* widget, QPainter& painter);
+    // The widget's event(), with `baseEvent` its base class's: the style marks a styled widget for Qt to draw its
+    // background, which the widget now draws itself, and a change of style, palette, font or state may change its
+    // look. Only those events are looked at after `baseEvent`: any other may be the widget's last (a deferred delete
+    // deletes it there).
+    template <typename BaseEvent> bool event(QWidget* widget, QEvent* event, BaseEvent baseEvent)
+    {
+        if (!concerns(event->type()))
+            return baseEvent();
+        const bool done = baseEvent();
+        widgetEvent(widget, event);
+        return done;
+    }
+    // Draws `widget`'s styled background on it, as Qt would before its paintEvent; nothing when it has none.
+    void paint(QWidget* widget);
 
     // Whether the last paint drew from the kept parts (for tests and benchmarks).
     bool drewFromParts() const { return drewFromParts_; }
@@ -44,10 +51,14 @@ public:
     struct Parts;
 
 private:
+    static bool concerns(QEvent::Type type);
+    void widgetEvent(QWidget* widget, const QEvent* event);
+
     std::shared_ptr<Parts> parts_;
     QString name_;
     int state_ = -1;
     qreal ratio_ = 0;
+    bool alwaysStyled_;
     bool styled_ = false;
     bool drewFromParts_ = false;
 };

@@ -299,8 +299,8 @@ void TestBaseWidget::menuChoosesColour()
 void TestBaseWidget::frameAndPanelLookAsTheStyleDrawsThem()
 {
     // The frame's outline and the panel, drawn from kept parts, look as Qt draws a plain frame and panel styled
-    // alike, where they show: the corners and the edges between, away from the controls inside.
-    // Away from the pointer, whose corner would show its hover marker.
+    // alike, where they show: the corners and the edges between, away from the controls inside. The widget lies
+    // away from the pointer, whose corner would show its hover marker.
     FramedWidget widget(board_, framedRecord(QRect(300, 200, 220, 250), 2));
     // Drawn whole, once its fade-in is over.
     QTRY_VERIFY(!widget.graphicsEffect());

@@ -45,18 +45,11 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (!StyledBackground::concerns(event->type()))
-            return QFrame::event(event);
-        const bool done = QFrame::event(event);
-        background.widgetEvent(this, event);
-        return done;
+        return background.event(this, event, [&] { return QFrame::event(event); });
     }
     void paintEvent(QPaintEvent* event) override
     {
-        {
-            QPainter painter(this);
-            background.paint(this, painter);
-        }
+        background.paint(this);
         QFrame::paintEvent(event);
     }
 };
