@@ -6,7 +6,8 @@
 //                     the 95th percentile, the press, the longest stretch the loop never slept and its busy share,
 //                     how long the drag took, and the board file writes per second.
 //   BM_SaveDuringDrag one pointer move of a drag that writes the board file (the save guard released before it),
-//                     against writing the same bytes atomically; the two alternate, and the ratio is reported.
+//                     against writing the same bytes atomically; the two alternate, each after the same quiet spell,
+//                     and the ratio is reported.
 // Timestamps are taken inside the program (see loop_turns.h). Run it on the display the numbers are for:
 // bench/with_display.sh build/bench/bench_board_scale (a virtual display with a compositor); without a display it
 // runs offscreen. VELMORA_IDLE_SECONDS sets the length of the idle runs (5 by default); VELMORA_BENCH_PLAIN_STYLE=1
@@ -284,6 +285,9 @@ void BM_SaveDuringDrag(benchmark::State& state)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
+        // The floor gets the same quiet spell as the save: the first disk write after a pause costs more (about
+        // half a millisecond here) than one right after another, and the save would otherwise pay it for both.
+        runFor(150);
         timer.start();
         jsonfile::writeAtomic(floorPath, bytes);
         floorNs += static_cast<double>(timer.nsecsElapsed());
