@@ -1,7 +1,5 @@
 #include "app/board_deferral.h"
 
-#include "persistence/board_file.h"
-#include "persistence/json_file.h"
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
 
@@ -49,14 +47,14 @@ Record DeferredItem::to_dict() const
     return record;
 }
 
-const std::string& DeferredItem::recordText() const
+void DeferredItem::appendRecordText(std::string& out) const
 {
     if (text_.empty() || textPlace_ != geometry()) {
         text_.clear();
-        jsonfile::append(text_, to_dict(), boardfile::kIndent, boardfile::kRecordLevel);
+        BoardItem::appendRecordText(text_);
         textPlace_ = geometry();
     }
-    return text_;
+    out += text_;
 }
 
 QString DeferredItem::closeErrorText() const

@@ -21,9 +21,9 @@ public:
     DeferredItem(BoardInterface* board, Record record);
 
     Record to_dict() const override;
-    // The text of to_dict() as the board file holds it (at the records' depth), made once and again only after
-    // the stand-in moved: a save of a large board copies it instead of serialising the record each time.
-    const std::string& recordText() const;
+    // The text of its record is made once and again only after the stand-in moved: a save of a large board copies
+    // it instead of serialising the record each time.
+    void appendRecordText(std::string& out) const override;
     // The kind of widget it stands for.
     QString type() const { return type_; }
     // Building the widget failed once; it stays a stand-in and keeps its record for the file.

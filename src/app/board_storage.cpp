@@ -1,6 +1,5 @@
 #include "app/board_storage.h"
 
-#include "app/board_deferral.h"
 #include "app/widget_catalogue.h"
 #include "persistence/atomic_file.h"
 #include "persistence/board_file.h"
@@ -156,14 +155,10 @@ void BoardStorage::appendDocumentText(std::string& out) const
     const std::vector<RecordSource> sources = recordSources();
     const auto appendRecord = [&sources](std::size_t i, std::string& text) {
         const RecordSource& source = sources[i];
-        if (source.kept) {
+        if (source.kept)
             jsonfile::append(text, *source.kept, boardfile::kIndent, boardfile::kRecordLevel);
-        } else if (const auto* standIn = qobject_cast<const DeferredItem*>(source.item)) {
-            // A widget waiting unseen has the text of its record already.
-            text += standIn->recordText();
-        } else {
-            jsonfile::append(text, source.item->to_dict(), boardfile::kIndent, boardfile::kRecordLevel);
-        }
+        else
+            source.item->appendRecordText(text);
     };
     boardfile::appendDocument(out, sources.size(), appendRecord, currentFields());
 }

@@ -163,35 +163,47 @@ void appendString(std::string& out, const std::string& text)
     out.push_back('"');
 }
 
+void appendValue(std::string& out, const Record& value, int indent, int level);
+
+void newline(std::string& out, int indent, int depth)
+{
+    out.push_back('\n');
+    out.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent), ' ');
+}
+
+// Appends an object as the library lays it out; `valueOf` gives the value written for each member.
+template <typename ValueOf>
+void appendObject(std::string& out, const Record& object, int indent, int level, ValueOf valueOf)
+{
+    if (object.empty()) {
+        out += "{}";
+        return;
+    }
+    const bool pretty = indent >= 0;
+    out.push_back('{');
+    bool first = true;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!first)
+            out.push_back(',');
+        first = false;
+        if (pretty)
+            newline(out, indent, level + 1);
+        appendString(out, it.key());
+        out += pretty ? ": " : ":";
+        appendValue(out, valueOf(it), indent, level + 1);
+    }
+    if (pretty)
+        newline(out, indent, level);
+    out.push_back('}');
+}
+
 // Appends a value laid out as the library lays it out: with a negative indent on one line, otherwise one
 // member or element per line, `indent` more spaces per level, and "{}" / "[]" for empty containers.
 void appendValue(std::string& out, const Record& value, int indent, int level)
 {
     const bool pretty = indent >= 0;
-    const auto newline = [&](int depth) {
-        out.push_back('\n');
-        out.append(static_cast<std::size_t>(depth) * static_cast<std::size_t>(indent), ' ');
-    };
     if (value.is_object()) {
-        if (value.empty()) {
-            out += "{}";
-            return;
-        }
-        out.push_back('{');
-        bool first = true;
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!first)
-                out.push_back(',');
-            first = false;
-            if (pretty)
-                newline(level + 1);
-            appendString(out, it.key());
-            out += pretty ? ": " : ":";
-            appendValue(out, it.value(), indent, level + 1);
-        }
-        if (pretty)
-            newline(level);
-        out.push_back('}');
+        appendObject(out, value, indent, level, [](Record::const_iterator it) -> const Record& { return *it; });
     } else if (value.is_array()) {
         if (value.empty()) {
             out += "[]";
@@ -204,11 +216,11 @@ void appendValue(std::string& out, const Record& value, int indent, int level)
                 out.push_back(',');
             first = false;
             if (pretty)
-                newline(level + 1);
+                newline(out, indent, level + 1);
             appendValue(out, element, indent, level + 1);
         }
         if (pretty)
-            newline(level);
+            newline(out, indent, level);
         out.push_back(']');
     } else if (value.is_string()) {
         appendString(out, value.get_ref<const std::string&>());
@@ -231,6 +243,21 @@ void appendValue(std::string& out, const Record& value, int indent, int level)
 void append(std::string& out, const Record& value, int indent, int level)
 {
     appendValue(out, value, indent, level);
+}
+
+void appendWith(std::string& out, const Record& object, std::initializer_list<Borrowed> borrowed, int indent, int level)
+{
+    if (!object.is_object()) {
+        appendValue(out, object, indent, level);
+        return;
+    }
+    appendObject(out, object, indent, level, [&](Record::const_iterator it) -> const Record& {
+        for (const Borrowed& member : borrowed) {
+            if (it.key() == member.key)
+                return *member.value;
+        }
+        return *it;
+    });
 }
 
 bool writeDocument(const QString& path, const Record& document, int indent, QString* error)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
+
 // Reading and writing the JSON files of the program. Every write replaces the file atomically (temporary file,
 // then rename), so a crash or a full disk never leaves a truncated file.
 namespace jsonfile {
@@ -28,6 +30,17 @@ QByteArray dump(const Record& document, int indent);
 // Appends the value's text as dump() writes it when the value lies `level` containers deep in a document: its
 // lines after the first are indented for that depth. Lets a large document be written piece by piece.
 void append(std::string& out, const Record& value, int indent, int level);
+
+// A member written from a value kept elsewhere in place of the object's own value for that key.
+struct Borrowed {
+    const char* key;
+    const Record* value;
+};
+// Appends the object as append() does, each member named in `borrowed` with the value given there: an object
+// whose large members are kept elsewhere (a deck of cards, a conversation) is written without copying them, the
+// key order staying the object's.
+void appendWith(std::string& out, const Record& object, std::initializer_list<Borrowed> borrowed, int indent,
+                int level);
 
 // Writes the bytes to the path atomically, creating missing parent folders. False (with a reason) on failure;
 // the previous file is then untouched.

@@ -6,8 +6,8 @@
 #include "app/board_notice.h"
 #include "app/board_storage.h"
 #include "app/widget_catalogue.h"
-#include "persistence/board_file.h"
 #include "layout/work_area.h"
+#include "persistence/board_file.h"
 #include "widgets/frame/board_item.h"
 #include "widgets/note/note_widget.h"
 
@@ -42,6 +42,7 @@ private Q_SLOTS:
 
     void roundTripKeepsOrderAndBoardFields();
     void writesDocumentInItsFormat();
+    void everyKindIsWrittenAsItsRecord();
     void guardDefersSavesWithin100ms();
     void emptyBoardLeavesFileAlone();
     void backupHoldsPreviousGeneration();
@@ -109,6 +110,41 @@ void TestBoardStorage::writesDocumentInItsFormat()
     for (auto it = doc.begin(); it != doc.end(); ++it)
         keys << QString::fromStdString(it.key());
     QCOMPARE(keys, QStringList({"notas", "cuadro", "opacidad", "color_hue"}));
+}
+
+void TestBoardStorage::everyKindIsWrittenAsItsRecord()
+{
+    // One widget of every kind, those that write large parts of their records in place holding some: the saved
+    // text must be that of the records the widgets give, byte for byte.
+    Record notas = Record::array();
+    int x = 0;
+    for (const catalogue::Kind& kind : catalogue::kinds()) {
+        Record r = jsonfile::parse(noteJson(x += 30));
+        r["type"] = rec::fromQString(kind.type);
+        if (kind.type == QLatin1String("flashcards")) {
+            r["decks"] = jsonfile::parse(R"({"Verbs": [{"question": "ser", "answer": "to be"},
+                                                        {"question": "ir", "answer": "to go \"away\""}]})");
+            r["current_deck"] = "Verbs";
+            r["study_progress"] = jsonfile::parse(R"({"[\"Verbs\",\"ser\",\"to be\"]": {"interval": 3, "ease": 2.5,
+                                    "repetitions": 2, "due": "2026-12-20", "last_review": "2026-12-17"}})");
+        } else if (kind.type == QLatin1String("chatgpt")) {
+            r["conversation_history"] = jsonfile::parse(
+                R"([{"role": "user", "content": "Café?\nYes ☕"}, {"role": "assistant", "content": "Sure."}])");
+        }
+        notas.push_back(r);
+    }
+    Record doc = Record::object();
+    doc["notas"] = notas;
+    BoardFixture f;
+    f.seedBoard(jsonfile::dump(doc, 4));
+    VentanaTransparente& board = f.open();
+    QCOMPARE(board.notas.size(), catalogue::kinds().size());
+    f.settle();
+    board.storage()->guardar_notas();
+    const QByteArray bytes = f.boardBytes();
+    QCOMPARE(bytes, jsonfile::dump(board.storage()->currentDocument(), 4));
+    QVERIFY(bytes.contains("to go \\\"away\\\""));
+    QVERIFY(bytes.contains("Yes ☕"));
 }
 
 void TestBoardStorage::guardDefersSavesWithin100ms()

@@ -1,5 +1,6 @@
 #include "widgets/assistant/chatgpt_widget.h"
 
+#include "persistence/board_file.h"
 #include "persistence/json_file.h"
 #include "platform/app_settings.h"
 #include "platform/console.h"
@@ -215,6 +216,15 @@ Record ChatGPTWidget::to_dict() const
     Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
     r["conversation_history"] = conversation_history;
     return r;
+}
+
+void ChatGPTWidget::appendRecordText(std::string& out) const
+{
+    // The conversation is written where it is kept, not copied at each save of the board.
+    Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
+    r["conversation_history"] = nullptr;
+    jsonfile::appendWith(out, r, {{"conversation_history", &conversation_history}}, boardfile::kIndent,
+                         boardfile::kRecordLevel);
 }
 
 QList<ChatMessageWidget*> ChatGPTWidget::bubbles() const

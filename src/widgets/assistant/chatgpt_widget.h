@@ -29,6 +29,7 @@ public:
     ~ChatGPTWidget() override;
 
     Record to_dict() const override;
+    void appendRecordText(std::string& out) const override;
     SearchTexts searchText() const override;
 
     void send_message();

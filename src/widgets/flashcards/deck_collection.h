@@ -14,6 +14,7 @@ public:
     // is not a list, and cards without a text question and answer, are left out (each said in the log).
     static DeckCollection fromRecord(const Record& decks);
     Record toRecord() const { return decks_; }
+    const Record& records() const { return decks_; }
 
     bool isEmpty() const { return decks_.empty(); }
     bool contains(const QString& name) const;

@@ -1,6 +1,8 @@
 #include "widgets/flashcards/flashcards_widget.h"
 
 #include "persistence/app_paths.h"
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
 #include "platform/app_settings.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -265,14 +267,29 @@ SearchTexts FlashcardsWidget::searchText() const
     return texts;
 }
 
-Record FlashcardsWidget::to_dict() const
+Record FlashcardsWidget::recordFrame() const
 {
     Record r = baseRecord(QStringLiteral("flashcards"), title_edit ? title_edit->text() : QString());
-    r["decks"] = decks_.toRecord();
+    r["decks"] = nullptr;
     r["current_deck"] = rec::fromQString(current_deck);
-    r["study_progress"] = study_progress;
+    r["study_progress"] = nullptr;
     r["new_cards_per_day"] = new_cards_per_day;
     return r;
+}
+
+Record FlashcardsWidget::to_dict() const
+{
+    Record r = recordFrame();
+    r["decks"] = decks_.toRecord();
+    r["study_progress"] = study_progress;
+    return r;
+}
+
+void FlashcardsWidget::appendRecordText(std::string& out) const
+{
+    // Every card and its progress would otherwise be copied at each save of the board.
+    jsonfile::appendWith(out, recordFrame(), {{"decks", &decks_.records()}, {"study_progress", &study_progress}},
+                         boardfile::kIndent, boardfile::kRecordLevel);
 }
 
 // ---- Deck library -------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@ public:
     static qint64 today();
 
     Record to_dict() const override;
+    void appendRecordText(std::string& out) const override;
     SearchTexts searchText() const override;
 
     // Deck library.
@@ -85,6 +86,8 @@ public:
     QPushButton* addButton() const { return add_btn; }
 
 private:
+    // The record with its decks and study progress left null in their places.
+    Record recordFrame() const;
     void buildInterface(const QString& title);
     QWidget* buildTopBar(QWidget* parent, const QString& title);
     QWidget* buildCardArea(QWidget* parent);

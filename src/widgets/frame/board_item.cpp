@@ -1,5 +1,7 @@
 #include "widgets/frame/board_item.h"
 
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
 
@@ -27,6 +29,11 @@ BoardItem::~BoardItem()
         board_->notas.removeAll(this);
         board_->coverage_changed(geometry());
     }
+}
+
+void BoardItem::appendRecordText(std::string& out) const
+{
+    jsonfile::append(out, to_dict(), boardfile::kIndent, boardfile::kRecordLevel);
 }
 
 bool BoardItem::event(QEvent* event)

@@ -26,6 +26,10 @@ public:
 
     // The widget record written to the board file.
     virtual Record to_dict() const = 0;
+    // Appends the text of to_dict() as the board file holds it, at the records' depth. Kinds whose record holds
+    // large parts they keep anyway (decks of cards, a conversation) write those in place rather than copying them
+    // at every save; the text stays exactly that of to_dict().
+    virtual void appendRecordText(std::string& out) const;
     // Raises the item, moves it to the end of the board's list, restacks and saves.
     virtual void bring_to_front();
     // Fades in over 300 ms where the user can see it; appears at once on a board being restored and where
