@@ -1,10 +1,11 @@
 // A crowded board: 200 widgets of every kind in turn (17 world clocks, 17 converters...), shown.
-//   BM_Idle           CPU share and event-loop wake-ups per second of the board left alone (and of a board with one
-//                     widget of each kind); a focused text field blinks its caret, as on the user's board.
+//   BM_Idle           CPU share, event-loop wake-ups and widgets repainted per second of the board left alone (and
+//                     of a board with one widget of each kind); a focused text field blinks its caret, as on the
+//                     user's board.
 //   BM_Drag           a scripted drag of one widget across the board, a pointer move every 8 ms for 2 s: the
 //                     longest event-loop turn (one event handled: a move with what it asks for, a repaint...) and
 //                     the 95th percentile, the press, the longest stretch the loop never slept and its busy share,
-//                     how long the drag took, and the board file writes per second.
+//                     how long the drag took, the board file writes per second and the widgets repainted per move.
 //   BM_SaveDuringDrag one pointer move of a drag that writes the board file (the save guard released before it),
 //                     against writing the same bytes atomically; the two alternate, each after the same quiet spell,
 //                     and the ratio is reported.
@@ -46,6 +47,8 @@ void runFor(int ms)
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+qint64 paintsSoFar();
 
 double processCpuSeconds()
 {
@@ -130,6 +133,7 @@ void BM_Idle(benchmark::State& state)
         IdleTrace trace;
         loopturns::start();
         const double cpuBefore = processCpuSeconds();
+        const qint64 paintsBefore = paintsSoFar();
         QElapsedTimer wall;
         wall.start();
         runFor(seconds * 1000);
@@ -142,6 +146,8 @@ void BM_Idle(benchmark::State& state)
         state.counters["loop_busy_percent"] = busy * 100.0 / elapsed;
         // The measuring loop's own timer wakes it once, to end it.
         state.counters["wakeups_per_s"] = std::max(0, loopturns::wakeups() - 1) / elapsed;
+        // Widgets repainted per second: what a clock's tick costs grows with the widgets Qt repaints under it.
+        state.counters["paints_per_s"] = static_cast<double>(paintsSoFar() - paintsBefore) / elapsed;
     }
 }
 BENCHMARK(BM_Idle)->ArgName("widgets")->Arg(12)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -173,6 +179,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::Paint)
+            ++paints;
         if (depth_ > 0 || !recording) {
             ++depth_;
             const bool done = QApplication::notify(receiver, event);
@@ -189,6 +197,8 @@ public:
 
     bool recording = false;
     QVector<qint64> dispatches;
+    // Paint events handed to widgets: each widget Qt repaints, wholly or in part, gets one.
+    qint64 paints = 0;
 
 private:
     int depth_ = 0;
@@ -197,6 +207,11 @@ private:
 TimedApplication* timedApp()
 {
     return static_cast<TimedApplication*>(qApp);
+}
+
+qint64 paintsSoFar()
+{
+    return timedApp()->paints;
 }
 
 void BM_Drag(benchmark::State& state)
@@ -235,6 +250,7 @@ void BM_Drag(benchmark::State& state)
             ++step;
         });
         const qint64 began = loopturns::nowNs();
+        const qint64 paintsBefore = timedApp()->paints;
         ticker.start(kStepMs);
         loop.exec();
         timedApp()->recording = false;
@@ -253,6 +269,8 @@ void BM_Drag(benchmark::State& state)
         // 250 moves at 8 ms take 2 s when every move is handled in time.
         state.counters["drag_s"] = seconds;
         state.counters["saves_per_s"] = g_saves / seconds;
+        // Widgets repainted per pointer move (the widgets under the dragged one's old and new places).
+        state.counters["paints_per_move"] = static_cast<double>(timedApp()->paints - paintsBefore) / kSteps;
     }
 }
 BENCHMARK(BM_Drag)->ArgName("widgets")->Arg(200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
