@@ -29,6 +29,9 @@ DeferredItem::DeferredItem(BoardInterface* board, Record record)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
+    // Left out of every repaint: on a crowded board dozens of stand-ins lie under any small change (a clock's
+    // seconds), and each would still be handed a paint event to ignore.
+    setUpdatesEnabled(false);
     if (const auto place = placeOf(record_))
         setGeometry(*place);
     show();

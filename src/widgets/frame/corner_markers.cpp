@@ -13,6 +13,7 @@ CornerMarkers::CornerMarkers(QWidget* item, int leg)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     syncToItem();
+    setVisible(false);
 }
 
 void CornerMarkers::setActive(bool active)
@@ -20,7 +21,18 @@ void CornerMarkers::setActive(bool active)
     if (active == active_)
         return;
     active_ = active;
-    update();
+    showWhenDrawing();
+}
+
+void CornerMarkers::showWhenDrawing()
+{
+    const bool drawing = drawsSomething();
+    if (drawing && isHidden())
+        raise();
+    if (drawing != !isHidden())
+        setVisible(drawing); // Showing or hiding repaints the area.
+    else if (drawing)
+        update();
 }
 
 void CornerMarkers::syncToItem()

@@ -18,6 +18,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Whether there is anything to draw; the markers are hidden otherwise.
+    virtual bool drawsSomething() const { return active_; }
+    // Shows the markers (on top of the item's other children) while they draw something, and hides them
+    // otherwise: a hidden overlay is left out of every repaint of the item and does not keep Qt from repainting a
+    // widget of the panel on its own.
+    void showWhenDrawing();
 
 private:
     int leg_;

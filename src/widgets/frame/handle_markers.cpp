@@ -11,7 +11,7 @@ HandleMarkers::HandleMarkers(QWidget* item, int leg, const QColor& fill)
 void HandleMarkers::setHandles(const QVector<QRect>& handles)
 {
     handles_ = handles;
-    update();
+    showWhenDrawing();
 }
 
 void HandleMarkers::setFilled(bool filled)
@@ -19,7 +19,7 @@ void HandleMarkers::setFilled(bool filled)
     if (filled == filled_)
         return;
     filled_ = filled;
-    update();
+    showWhenDrawing();
 }
 
 void HandleMarkers::paintEvent(QPaintEvent* event)

@@ -19,6 +19,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool drawsSomething() const override { return isActive() || (filled_ && !handles_.isEmpty()); }
 
 private:
     QColor fill_;
