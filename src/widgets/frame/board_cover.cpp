@@ -1,6 +1,7 @@
 #include "widgets/frame/board_cover.h"
 
 #include "widgets/frame/board_item.h"
+#include "widgets/frame/styled_background.h"
 
 namespace boardcover {
 
@@ -30,6 +31,16 @@ void updateVisible(QWidget* widget, const QRect& rect)
     const QRegion visible = visiblePart(widget, QRegion(rect));
     if (!visible.isEmpty())
         widget->update(visible);
+}
+
+PanelBackground* opaquePanelUnder(const QWidget* widget)
+{
+    auto* panel = qobject_cast<PanelBackground*>(widget->parentWidget());
+    const auto* item = panel ? qobject_cast<const BoardItem*>(panel->parentWidget()) : nullptr;
+    if (!item || !widget->isVisible())
+        return nullptr;
+    const QRect place = widget->geometry().translated(panel->pos());
+    return item->opaqueArea().contains(place) ? panel : nullptr;
 }
 
 } // namespace boardcover

@@ -2,6 +2,7 @@
 
 #include <QRegion>
 
+class PanelBackground;
 class QWidget;
 
 // What a widget on the board would repaint that anyone can see. Board items overlap heavily on a crowded board,
@@ -15,5 +16,9 @@ namespace boardcover {
 QRegion visiblePart(const QWidget* widget, const QRegion& region);
 // Repaints the part of `rect` that can be seen.
 void updateVisible(QWidget* widget, const QRect& rect);
+
+// The panel `widget` lies on when it lies wholly on the opaque middle of its board item's panel, a child of the
+// panel itself: there, what shows beneath the widget is the panel alone. Null otherwise.
+PanelBackground* opaquePanelUnder(const QWidget* widget);
 
 } // namespace boardcover

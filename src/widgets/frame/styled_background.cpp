@@ -277,6 +277,14 @@ void StyledBackground::paint(QWidget* widget)
     if (!styled_)
         return;
     QPainter painter(widget);
+    paint(widget, painter);
+}
+
+void StyledBackground::paint(QWidget* widget, QPainter& painter)
+{
+    drewFromParts_ = false;
+    if (!styled_)
+        return;
     QStyleOption option;
     option.initFrom(widget);
     // The parts are whole device pixels: they are used only where the widget's pixels fall on the device's, at a
@@ -330,4 +338,9 @@ bool PanelBackground::event(QEvent* event)
 void PanelBackground::paintEvent(QPaintEvent* /*event*/)
 {
     background_.paint(this);
+}
+
+void PanelBackground::paintOnto(QPainter& painter)
+{
+    background_.paint(this, painter);
 }

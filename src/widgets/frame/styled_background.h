@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QPainter;
+
 // A widget's background as its style sheet styles it (the style's PE_Widget), drawn from kept parts. The style
 // draws a rounded background or border as an antialiased path on every repaint, and a drag repaints every widget
 // under the dragged one: on a crowded board these paths were most of a drag's painting. A look that is a rounded
@@ -44,6 +46,8 @@ public:
     }
     // Draws `widget`'s styled background on it, as Qt would before its paintEvent; nothing when it has none.
     void paint(QWidget* widget);
+    // The same with a painter already on the widget, or on a child of it translated to the widget's coordinates.
+    void paint(QWidget* widget, QPainter& painter);
 
     // Whether the last paint drew from the kept parts (for tests and benchmarks).
     bool drewFromParts() const { return drewFromParts_; }
@@ -72,6 +76,9 @@ public:
     ~PanelBackground() override;
 
     bool drewFromParts() const { return background_.drewFromParts(); }
+    // Draws the panel's background with a painter in the panel's coordinates (a child drawing what lies beneath
+    // it).
+    void paintOnto(QPainter& painter);
 
 protected:
     bool event(QEvent* event) override;

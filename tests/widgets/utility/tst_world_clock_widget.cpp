@@ -8,12 +8,15 @@
 #include "widgets/utility/zone_database.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void changedAreaCoversWhatChanged_data();
     void changedAreaCoversWhatChanged();
     void turningSecondsRepaintLittle();
+    void turningSecondsOnThePanelLeaveWhatIsBeneath();
     void sharedHintsAreTheWidgetsOwn();
     void addingTwiceAddsOnce();
     void removeActsOnTheSelectedRowAcrossRefreshes();
@@ -289,6 +293,55 @@ void TestWorldClockWidget::turningSecondsRepaintLittle()
     for (const QRect& patch : painted.rows)
         QVERIFY2(patch.width() < 20, qPrintable(QString::number(patch.width())));
     QCOMPARE(rowTexts(clock).value(0), QStringLiteral("🌍 Ciudad de México\n   🕒 03:15:31 | Miércoles 12/03/2025"));
+}
+
+void TestWorldClockWidget::turningSecondsOnThePanelLeaveWhatIsBeneath()
+{
+    // A widget stacked under the clock, across its local time, records what it is asked to repaint.
+    struct Beneath : QWidget {
+        using QWidget::QWidget;
+        QRegion painted;
+        void paintEvent(QPaintEvent* event) override
+        {
+            painted += event->region();
+            QPainter(this).fillRect(rect(), Qt::red);
+        }
+    };
+    auto* beneath = new Beneath(board_);
+    beneath->setGeometry(0, 0, 400, 450);
+    beneath->show();
+    board_->restoring = true;
+    WorldClockWidget clock(board_, clockRecord());
+    board_->restoring = false;
+    clock.setTicking(false);
+    QDateTime now = at("2025-03-12T09:15:30Z");
+    clock.setClock([&now] { return now; });
+    QVERIFY(QTest::qWaitForWindowExposed(board_));
+    QCoreApplication::sendPostedEvents();
+    board_->repaint();
+    const QRect label(clock.localTimeLabel()->mapTo(board_, QPoint(0, 0)), clock.localTimeLabel()->size());
+    const auto screen = [this, &label] { return board_->screen()->grabWindow(board_->winId()).toImage().copy(label); };
+
+    // On the panel's opaque middle the label repaints its digits on its own; the board shows what a repaint of
+    // everything shows.
+    beneath->painted = QRegion();
+    now = now.addSecs(1);
+    clock.update_all_times();
+    QTRY_VERIFY_WITH_TIMEOUT(!clock.localTimeLabel()->testAttribute(Qt::WA_OpaquePaintEvent), 5000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!beneath->painted.intersects(label));
+    const QImage alone = screen();
+    board_->repaint();
+    QCOMPARE(alone, screen());
+
+    // While the clock fades nothing of it is opaque: the board repaints the digits with what lies beneath.
+    clock.setGraphicsEffect(new QGraphicsOpacityEffect);
+    QCoreApplication::sendPostedEvents();
+    board_->repaint();
+    beneath->painted = QRegion();
+    now = now.addSecs(1);
+    clock.update_all_times();
+    QTRY_VERIFY_WITH_TIMEOUT(beneath->painted.intersects(label), 5000);
 }
 
 void TestWorldClockWidget::addingTwiceAddsOnce()
