@@ -2,7 +2,6 @@
 
 #include <QRegion>
 
-class PanelBackground;
 class QWidget;
 
 // What a widget on the board would repaint that anyone can see. Board items overlap heavily on a crowded board,
@@ -17,8 +16,11 @@ QRegion visiblePart(const QWidget* widget, const QRegion& region);
 // Repaints the part of `rect` that can be seen.
 void updateVisible(QWidget* widget, const QRect& rect);
 
-// The panel `widget` lies on when it lies wholly on the opaque middle of its board item's panel, a child of the
-// panel itself: there, what shows beneath the widget is the panel alone. Null otherwise.
-PanelBackground* opaquePanelUnder(const QWidget* widget);
+// Repaints the part of `rect` that can be seen, as updateVisible() does, and by `widget` alone where it can: a widget
+// lying wholly on the opaque middle of its item's panel (a child of the panel, or the viewport of a scroll area that
+// is) draws what lies beneath it for that repaint itself (the panel, then the backgrounds of the scroll area and its
+// own), so that Qt does not repaint every widget stacked under it. Meant for small changes that come often (a
+// clock's seconds).
+void updateAloneVisible(QWidget* widget, const QRect& rect);
 
 } // namespace boardcover

@@ -1,11 +1,9 @@
 #include "widgets/utility/clock_text_views.h"
 
 #include "widgets/frame/board_cover.h"
-#include "widgets/frame/styled_background.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QStyleOption>
 
 #include <cmath>
 
@@ -93,13 +91,8 @@ void ClockLabel::setText(const QString& text)
     const std::optional<QRectF> changed = cache_.changedArea(textArea(), alignment(), text_, text, font());
     text_ = text;
     if (changed) {
-        if (!changed->isEmpty()) {
-            // On the panel's opaque middle, the label repaints the turning seconds on its own, drawing the panel
-            // beneath them itself; otherwise the board repaints them with every widget stacked under the label.
-            if (boardcover::opaquePanelUnder(this) && !autoFillBackground())
-                setAttribute(Qt::WA_OpaquePaintEvent);
-            boardcover::updateVisible(this, changed->toAlignedRect().intersected(contentsRect()));
-        }
+        if (!changed->isEmpty())
+            boardcover::updateAloneVisible(this, changed->toAlignedRect().intersected(contentsRect()));
         return;
     }
     updateGeometry();
@@ -113,23 +106,6 @@ QSize ClockLabel::minimumSizeHint() const
 
 void ClockLabel::paintEvent(QPaintEvent* event)
 {
-    if (testAttribute(Qt::WA_OpaquePaintEvent)) {
-        // Qt left what lies beneath to the label: the panel, then the label's own styled background. The label is
-        // opaque for this one repaint only; any other is the board's as usual.
-        QPainter beneath(this);
-        if (auto* panel = qobject_cast<PanelBackground*>(parentWidget())) {
-            beneath.translate(-pos());
-            panel->paintOnto(beneath);
-            beneath.translate(pos());
-        }
-        if (testAttribute(Qt::WA_StyledBackground)) {
-            QStyleOption option;
-            option.initFrom(this);
-            style()->drawPrimitive(QStyle::PE_Widget, &option, &beneath, this);
-        }
-        beneath.end();
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-    }
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));

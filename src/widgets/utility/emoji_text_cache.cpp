@@ -93,6 +93,18 @@ QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const
     const QStringList parts = lineTexts(text);
     lines.reserve(parts.size());
     for (const QString& part : parts) {
+        const Line* kept = nullptr;
+        for (const Recent& recent : recent_) {
+            const qsizetype at = recent.font == font ? recent.parts.indexOf(part) : -1;
+            if (at >= 0) {
+                kept = &recent.lines.at(at);
+                break;
+            }
+        }
+        if (kept) {
+            lines.append(*kept);
+            continue;
+        }
         const int cut = headLength(part);
         Line line{head(part.left(cut), font), layOut(part.mid(cut), font)};
         if (!line.head.layout && !line.tail.layout) {
@@ -102,7 +114,7 @@ QVector<EmojiTextCache::Line> EmojiTextCache::linesOf(const QString& text, const
         }
         lines.append(line);
     }
-    recent_[nextRecent_] = Recent{text, font, lines};
+    recent_[nextRecent_] = Recent{text, font, parts, lines};
     nextRecent_ = 1 - nextRecent_;
     return lines;
 }

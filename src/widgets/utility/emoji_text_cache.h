@@ -57,9 +57,11 @@ private:
     static Piece layOut(const QString& text, const QFont& font);
 
     // The lines of the last two texts laid out: a refresh measures the old text and the new one, then draws the new.
+    // A line the new text shares with one of them is taken from there (a clock's seconds change one line of three).
     struct Recent {
         QString text;
         QFont font;
+        QStringList parts;
         QVector<Line> lines;
     };
     Recent recent_[2];

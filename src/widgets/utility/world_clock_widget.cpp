@@ -196,7 +196,7 @@ void WorldClockWidget::showRows(const QVector<ClockRow>& rows)
                 const QSignalBlocker quiet(time_list->model());
                 item->setText(rows[i].text);
             }
-            boardcover::updateVisible(time_list->viewport(), *changed);
+            boardcover::updateAloneVisible(time_list->viewport(), *changed);
             continue;
         }
         item->setText(rows[i].text);

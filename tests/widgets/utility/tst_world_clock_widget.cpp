@@ -297,7 +297,7 @@ void TestWorldClockWidget::turningSecondsRepaintLittle()
 
 void TestWorldClockWidget::turningSecondsOnThePanelLeaveWhatIsBeneath()
 {
-    // A widget stacked under the clock, across its local time, records what it is asked to repaint.
+    // A widget stacked under the clock records what it is asked to repaint.
     struct Beneath : QWidget {
         using QWidget::QWidget;
         QRegion painted;
@@ -319,17 +319,22 @@ void TestWorldClockWidget::turningSecondsOnThePanelLeaveWhatIsBeneath()
     QVERIFY(QTest::qWaitForWindowExposed(board_));
     QCoreApplication::sendPostedEvents();
     board_->repaint();
-    const QRect label(clock.localTimeLabel()->mapTo(board_, QPoint(0, 0)), clock.localTimeLabel()->size());
-    const auto screen = [this, &label] { return board_->screen()->grabWindow(board_->winId()).toImage().copy(label); };
+    const QRect place = clock.geometry();
+    const auto screen = [this, &place] { return board_->screen()->grabWindow(board_->winId()).toImage().copy(place); };
+    const auto repainted = [&clock] {
+        return !clock.localTimeLabel()->testAttribute(Qt::WA_OpaquePaintEvent) &&
+               !clock.timeList()->viewport()->testAttribute(Qt::WA_OpaquePaintEvent);
+    };
 
-    // On the panel's opaque middle the label repaints its digits on its own; the board shows what a repaint of
-    // everything shows.
+    // On the panel's opaque middle the time label and the rows repaint their digits on their own; the board shows
+    // what a repaint of everything shows.
     beneath->painted = QRegion();
     now = now.addSecs(1);
     clock.update_all_times();
-    QTRY_VERIFY_WITH_TIMEOUT(!clock.localTimeLabel()->testAttribute(Qt::WA_OpaquePaintEvent), 5000);
+    QVERIFY(!repainted());
+    QTRY_VERIFY_WITH_TIMEOUT(repainted(), 5000);
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!beneath->painted.intersects(label));
+    QVERIFY(!beneath->painted.intersects(place));
     const QImage alone = screen();
     board_->repaint();
     QCOMPARE(alone, screen());
@@ -341,7 +346,8 @@ void TestWorldClockWidget::turningSecondsOnThePanelLeaveWhatIsBeneath()
     beneath->painted = QRegion();
     now = now.addSecs(1);
     clock.update_all_times();
-    QTRY_VERIFY_WITH_TIMEOUT(beneath->painted.intersects(label), 5000);
+    QVERIFY(repainted());
+    QTRY_VERIFY_WITH_TIMEOUT(beneath->painted.intersects(place), 5000);
 }
 
 void TestWorldClockWidget::addingTwiceAddsOnce()
