@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 // A record value as compact JSON text, for comparisons.
 QByteArray json(const Record& value)
@@ -98,6 +100,9 @@ private Q_SLOTS:
     void rowsAreSizedAsTheStyleWould();
 
 private:
+    // A clock restored on the board (so that no fade repaints it whole meanwhile), not ticking, telling `now`.
+    std::unique_ptr<WorldClockWidget> stoppedClock(const QDateTime* now);
+
     ScriptedDialogs* dialogs_ = nullptr;
     QTemporaryDir* dir_ = nullptr;
     FakeBoard* board_ = nullptr;
@@ -116,6 +121,16 @@ void TestWorldClockWidget::cleanup()
     delete board_;
     delete dir_;
     delete dialogs_;
+}
+
+std::unique_ptr<WorldClockWidget> TestWorldClockWidget::stoppedClock(const QDateTime* now)
+{
+    board_->restoring = true;
+    auto clock = std::make_unique<WorldClockWidget>(board_, clockRecord());
+    board_->restoring = false;
+    clock->setTicking(false);
+    clock->setClock([now] { return *now; });
+    return clock;
 }
 
 void TestWorldClockWidget::newClockShowsDefaultCitiesInTheirZones()
@@ -265,13 +280,9 @@ void TestWorldClockWidget::turningSecondsRepaintLittle()
             return false;
         }
     } painted;
-    // Restored, so that no fade repaints it whole meanwhile.
-    board_->restoring = true;
-    WorldClockWidget clock(board_, clockRecord());
-    board_->restoring = false;
-    clock.setTicking(false);
     QDateTime now = at("2025-03-12T09:15:30Z");
-    clock.setClock([&now] { return now; });
+    const auto clockOwned = stoppedClock(&now);
+    WorldClockWidget& clock = *clockOwned;
     QVERIFY(QTest::qWaitForWindowExposed(board_));
     painted.labelWidget = clock.localTimeLabel();
     painted.rowsWidget = clock.timeList()->viewport();
@@ -310,12 +321,9 @@ void TestWorldClockWidget::turningSecondsOnThePanelLeaveWhatIsBeneath()
     auto* beneath = new Beneath(board_);
     beneath->setGeometry(0, 0, 400, 450);
     beneath->show();
-    board_->restoring = true;
-    WorldClockWidget clock(board_, clockRecord());
-    board_->restoring = false;
-    clock.setTicking(false);
     QDateTime now = at("2025-03-12T09:15:30Z");
-    clock.setClock([&now] { return now; });
+    const auto clockOwned = stoppedClock(&now);
+    WorldClockWidget& clock = *clockOwned;
     QVERIFY(QTest::qWaitForWindowExposed(board_));
     QCoreApplication::sendPostedEvents();
     board_->repaint();
