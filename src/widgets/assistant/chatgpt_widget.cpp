@@ -211,9 +211,16 @@ SearchTexts ChatGPTWidget::searchText() const
     return texts;
 }
 
-Record ChatGPTWidget::to_dict() const
+Record ChatGPTWidget::recordFrame() const
 {
     Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
+    r["conversation_history"] = nullptr;
+    return r;
+}
+
+Record ChatGPTWidget::to_dict() const
+{
+    Record r = recordFrame();
     r["conversation_history"] = conversation_history;
     return r;
 }
@@ -221,9 +228,7 @@ Record ChatGPTWidget::to_dict() const
 void ChatGPTWidget::appendRecordText(std::string& out) const
 {
     // The conversation is written where it is kept, not copied at each save of the board.
-    Record r = baseRecord(QStringLiteral("chatgpt"), title_edit->text());
-    r["conversation_history"] = nullptr;
-    jsonfile::appendWith(out, r, {{"conversation_history", &conversation_history}}, boardfile::kIndent,
+    jsonfile::appendWith(out, recordFrame(), {{"conversation_history", &conversation_history}}, boardfile::kIndent,
                          boardfile::kRecordLevel);
 }
 

@@ -65,6 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The record with its conversation left null in its place.
+    Record recordFrame() const;
     void build_ui();
     void _add_welcome_message();
     ChatMessageWidget* _add_message(const QString& message, bool is_user);

@@ -26,13 +26,15 @@ void CornerMarkers::setActive(bool active)
 
 void CornerMarkers::showWhenDrawing()
 {
-    const bool drawing = drawsSomething();
-    if (drawing && isHidden())
+    // Showing or hiding repaints the area; hiding hidden markers does nothing.
+    if (!drawsSomething()) {
+        hide();
+    } else if (isHidden()) {
         raise();
-    if (drawing != !isHidden())
-        setVisible(drawing); // Showing or hiding repaints the area.
-    else if (drawing)
+        show();
+    } else {
         update();
+    }
 }
 
 void CornerMarkers::syncToItem()
