@@ -5,7 +5,9 @@
 //                painted whole at least once (Qt does not paint a widget that is wholly covered);
 //   idle         the start of the first second after that in which the event loop was busy less than 10 % of the
 //                time (-1 when that never happens within a minute);
-// and "rss-kb <peak resident memory>" at that moment, and "widgets <count>". Then it ends the process.
+// and "rss-kb <peak resident memory>" at that moment, "widgets <count>", and "first-paint-cpu-us": the processor time
+// the program's main thread took until the first paint (steadier than the wall time on a busy machine, for
+// comparing two builds). Then it ends the process.
 #include "app/ventana_transparente.h"
 #include "loop_turns.h"
 #include "shell/startup.h"
@@ -102,6 +104,10 @@ private:
     {
         report("first-paint", epochMicros());
         report("widgets", board_->notas.size());
+        rusage thread{};
+        getrusage(RUSAGE_THREAD, &thread);
+        report("first-paint-cpu-us", (thread.ru_utime.tv_sec + thread.ru_stime.tv_sec) * 1'000'000LL +
+                                         thread.ru_utime.tv_usec + thread.ru_stime.tv_usec);
         firstPaintNs_ = loopturns::nowNs();
         auto* check = new QTimer(this);
         check->setTimerType(Qt::PreciseTimer);

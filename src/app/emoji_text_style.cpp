@@ -1,13 +1,20 @@
 #include "app/emoji_text_style.h"
 
 #include <QApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 // Pictures kept, in bytes: a few hundred distinct texts of a few kilobytes each.
@@ -57,6 +64,56 @@ QRect drawnArea(const QImage& image, qreal ratio)
     bottom = std::min(image.height() - 1, bottom + (step - 1 - bottom % step));
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+// An icon read the first time anything about it is asked for beyond that it exists: its pictures, sizes or name.
+class IconReadOnUse : public QIconEngine {
+public:
+    explicit IconReadOnUse(std::function<QIcon()> read)
+        : read_(std::make_shared<Read>(Read{std::move(read), {}}))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // `size` is in device pixels.
+        return icon().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("IconReadOnUse"); }
+    QIconEngine* clone() const override { return new IconReadOnUse(*this); }
+
+private:
+    // Shared by the copies of the icon: it is read once.
+    struct Read {
+        std::function<QIcon()> read;
+        std::optional<QIcon> icon;
+    };
+
+    const QIcon& icon()
+    {
+        if (!read_->icon)
+            read_->icon = read_->read();
+        return *read_->icon;
+    }
+
+    std::shared_ptr<Read> read_;
+};
 } // namespace
 
 EmojiTextStyle::EmojiTextStyle(QStyle* base)
@@ -74,6 +131,23 @@ void EmojiTextStyle::install()
     // The application deletes a style it replaces only when it owns it, which the default one it made is not.
     if (!ownedByApplication)
         delete previous;
+}
+
+QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (standardIcon != SP_ToolBarHorizontalExtensionButton && standardIcon != SP_ToolBarVerticalExtensionButton)
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    // Read later with what decides the arrow's look now: the direction it points in (the widget and the option
+    // may be gone by then).
+    const Qt::LayoutDirection direction = option   ? option->direction
+                                          : widget ? widget->layoutDirection()
+                                                   : QGuiApplication::layoutDirection();
+    const QPointer<QStyle> base(baseStyle());
+    return QIcon(new IconReadOnUse([base, standardIcon, direction] {
+        QStyleOption pointing;
+        pointing.direction = direction;
+        return base ? base->standardIcon(standardIcon, &pointing) : QIcon();
+    }));
 }
 
 bool EmojiTextStyle::mayHoldEmoji(const QString& text)

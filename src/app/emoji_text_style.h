@@ -5,13 +5,17 @@
 #include <QPixmap>
 #include <QProxyStyle>
 
-// The application's style, with one change: a short text holding a colour emoji or symbol (a button's "☰", "🗑️
+// The application's style, with two changes. A short text holding a colour emoji or symbol (a button's "☰", "🗑️
 // Clear All") is drawn from a picture kept from the first time it was drawn with the same font, colour, size and
 // alignment. Laying out such a text decodes each emoji's PNG image again (Qt keeps no glyph metrics for scaled
 // colour-bitmap fonts), and every widget the board repaints (a drag repaints what the dragged widget passes over)
 // lays out its buttons' and labels' texts: most of a drag's time went to decoding the same few emoji. Texts it
 // cannot draw the same way from a picture (a transformed or non-integral painter, a patterned pen, unclipped text)
 // are drawn as the base style draws them.
+//
+// And the toolbar extension arrows (the button a menu bar shows when its menus do not fit) are read the first time
+// they are drawn, not when asked for: every menu bar asks for one as it is made, and reading it the first time looks
+// through every image format plugin the system has, before the board's first paint, for a button rarely shown.
 class EmojiTextStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -24,6 +28,9 @@ public:
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // True for a text that a colour emoji font may draw: one holding a character from U+2000 up.
     static bool mayHoldEmoji(const QString& text);

@@ -2,9 +2,11 @@
 #include "picture_compare.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 #include <memory>
@@ -106,6 +108,43 @@ private Q_SLOTS:
             QVERIFY2(largestDifference(expected, first) <= 1, qPrintable(text));
             QCOMPARE(again, first);
         }
+    }
+
+    // The extension arrows are read when first drawn, and are the base style's arrows at every size and direction.
+    void extensionArrowsAreTheBaseStyles_data()
+    {
+        QTest::addColumn<int>("arrow");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::LeftToRight);
+        QTest::newRow("horizontal, right to left")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::RightToLeft);
+        QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton) << int(Qt::LeftToRight);
+    }
+
+    void extensionArrowsAreTheBaseStyles()
+    {
+        QFETCH(int, arrow);
+        QFETCH(int, direction);
+        const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+        EmojiTextStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+        QStyleOption option;
+        option.direction = static_cast<Qt::LayoutDirection>(direction);
+        const auto pixmap = static_cast<QStyle::StandardPixmap>(arrow);
+        const QIcon expected = base->standardIcon(pixmap, &option);
+        QIcon icon = style.standardIcon(pixmap, &option);
+        // Copies share what was read.
+        const QIcon copy = icon;
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), expected.availableSizes());
+        for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(8, 8)}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                const QPixmap picture = icon.pixmap(size, ratio);
+                QCOMPARE(picture.devicePixelRatio(), expected.pixmap(size, ratio).devicePixelRatio());
+                QCOMPARE(picture.toImage(), expected.pixmap(size, ratio).toImage());
+                QCOMPARE(copy.pixmap(size, ratio).toImage(), picture.toImage());
+            }
+        }
+        QCOMPARE(icon.actualSize(QSize(64, 64)), expected.actualSize(QSize(64, 64)));
     }
 };
 
