@@ -148,6 +148,10 @@ QSize CityBox::sizeHint() const
 
 QSize CityBox::minimumSizeHint() const
 {
+    // Without a minimum contents length QComboBox measures every entry again for its minimum size, the same way it
+    // measured them for its size hint, and comes to the same size.
+    if (minimumContentsLength() == 0)
+        return sizeHint();
     return SharedHints::get(this, QStringLiteral("minimum") + SharedHints::lookOf(this, itemsText()),
                             [this] { return QComboBox::minimumSizeHint(); });
 }
