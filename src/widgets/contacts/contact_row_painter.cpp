@@ -1,6 +1,7 @@
 #include "widgets/contacts/contact_row_painter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -82,8 +83,14 @@ void ContactRowPainter::setBaseFont(const QFont& base)
         s.font = pixelFont(base, looks[i].pixels, looks[i].bold);
         s.color = looks[i].color;
         // Lines that hold an emoji are as high as the emoji's font makes them; every line is given that height.
-        QTextLayout sample(QStringLiteral("Ág📧⭐"), s.font);
-        s.lineHeight = std::max(wrap(sample, 10000), QFontMetricsF(s.font).height());
+        // Measured once per font for every contact list (laying out the emoji decodes their pictures).
+        static QHash<QString, qreal> heights;
+        auto height = heights.constFind(s.font.key());
+        if (height == heights.cend()) {
+            QTextLayout sample(QStringLiteral("Ág📧⭐"), s.font);
+            height = heights.insert(s.font.key(), std::max(wrap(sample, 10000), QFontMetricsF(s.font).height()));
+        }
+        s.lineHeight = *height;
         widths_[i].clear();
     }
     emojis_.clear();
