@@ -135,8 +135,32 @@ void EmojiTextStyle::install()
 
 QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
-    if (standardIcon != SP_ToolBarHorizontalExtensionButton && standardIcon != SP_ToolBarVerticalExtensionButton)
+    switch (standardIcon) {
+    case SP_ToolBarHorizontalExtensionButton:
+    case SP_ToolBarVerticalExtensionButton:
+        break;
+    case SP_ArrowUp:
+    case SP_ArrowDown:
+    case SP_ArrowLeft:
+    case SP_ArrowRight:
+    case SP_ArrowBack:
+    case SP_ArrowForward: {
+        // Qt's own styles choose an arrow by its direction alone (and the icon theme); another style may draw it
+        // for the widget (its palette, its scale).
+        const QString base = baseStyle()->name().toLower();
+        if (base != QLatin1String("fusion") && base != QLatin1String("windows"))
+            return QProxyStyle::standardIcon(standardIcon, option, widget);
+        const bool rightToLeft =
+            option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        const QString key = QStringLiteral("%1|%2|%3").arg(standardIcon).arg(rightToLeft).arg(QIcon::themeName());
+        auto kept = arrows_.constFind(key);
+        if (kept == arrows_.cend())
+            kept = arrows_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
+        return *kept;
+    }
+    default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
+    }
     // Read later with what decides the arrow's look now: the direction it points in (the widget and the option
     // may be gone by then).
     const Qt::LayoutDirection direction = option   ? option->direction

@@ -2,6 +2,8 @@
 
 #include <QCache>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QProxyStyle>
 
@@ -13,9 +15,11 @@
 // cannot draw the same way from a picture (a transformed or non-integral painter, a patterned pen, unclipped text)
 // are drawn as the base style draws them.
 //
-// And the toolbar extension arrows (the button a menu bar shows when its menus do not fit) are read the first time
-// they are drawn, not when asked for: every menu bar asks for one as it is made, and reading it the first time looks
-// through every image format plugin the system has, before the board's first paint, for a button rarely shown.
+// And the arrows it hands out are read once. Reading a standard icon from Qt's own files looks through every image
+// format plugin the system has for each of its sizes: the toolbar extension arrows (the button a menu bar shows
+// when its menus do not fit) are read the first time they are drawn, not when asked for, as every menu bar asks for
+// one as it is made, before the board's first paint, for a button rarely shown; the other arrows (a calendar's
+// month buttons) are read once and shared, where Qt's own styles draw them the same for every widget.
 class EmojiTextStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -50,6 +54,8 @@ public:
     };
 
 private:
+    // Arrows read so far, by arrow and direction, with the icon theme they were read in.
+    mutable QHash<QString, QIcon> arrows_;
     // A text's picture, cut to its drawn pixels, and where it lies in the text's rectangle.
     struct Picture {
         QPixmap pixmap;

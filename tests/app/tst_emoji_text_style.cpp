@@ -110,21 +110,27 @@ private Q_SLOTS:
         }
     }
 
-    // The extension arrows are read when first drawn, and are the base style's arrows at every size and direction.
-    void extensionArrowsAreTheBaseStyles_data()
+    // The arrows are read once (the extension arrows when first drawn), and are the base style's arrows at every
+    // size, scale and direction.
+    void arrowsAreTheBaseStyles_data()
     {
         QTest::addColumn<int>("arrow");
         QTest::addColumn<int>("direction");
-        QTest::newRow("horizontal") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::LeftToRight);
-        QTest::newRow("horizontal, right to left")
-            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::RightToLeft);
-        QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton) << int(Qt::LeftToRight);
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("extension") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::LeftToRight) << false;
+        QTest::newRow("extension, right to left")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << int(Qt::RightToLeft) << false;
+        QTest::newRow("vertical extension")
+            << int(QStyle::SP_ToolBarVerticalExtensionButton) << int(Qt::LeftToRight) << false;
+        QTest::newRow("left") << int(QStyle::SP_ArrowLeft) << int(Qt::LeftToRight) << true;
+        QTest::newRow("back, right to left") << int(QStyle::SP_ArrowBack) << int(Qt::RightToLeft) << true;
     }
 
-    void extensionArrowsAreTheBaseStyles()
+    void arrowsAreTheBaseStyles()
     {
         QFETCH(int, arrow);
         QFETCH(int, direction);
+        QFETCH(bool, shared);
         const std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
         EmojiTextStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
         QStyleOption option;
@@ -132,8 +138,9 @@ private Q_SLOTS:
         const auto pixmap = static_cast<QStyle::StandardPixmap>(arrow);
         const QIcon expected = base->standardIcon(pixmap, &option);
         QIcon icon = style.standardIcon(pixmap, &option);
-        // Copies share what was read.
+        // Copies share what was read; so do the icons asked for again, where they are kept.
         const QIcon copy = icon;
+        QCOMPARE(style.standardIcon(pixmap, &option).cacheKey() == icon.cacheKey(), shared);
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.availableSizes(), expected.availableSizes());
         for (const QSize size : {QSize(16, 16), QSize(24, 24), QSize(8, 8)}) {
@@ -145,6 +152,11 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(icon.actualSize(QSize(64, 64)), expected.actualSize(QSize(64, 64)));
+        // The other direction is another arrow.
+        QStyleOption other;
+        other.direction = option.direction == Qt::LeftToRight ? Qt::RightToLeft : Qt::LeftToRight;
+        QCOMPARE(style.standardIcon(pixmap, &other).pixmap(QSize(16, 16)).toImage(),
+                 base->standardIcon(pixmap, &other).pixmap(QSize(16, 16)).toImage());
     }
 };
 
