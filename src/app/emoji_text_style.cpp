@@ -64,6 +64,7 @@ QRect drawnArea(const QImage& image, qreal ratio)
     bottom = std::min(image.height() - 1, bottom + (step - 1 - bottom % step));
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
 // An icon read the first time anything about it is asked for beyond that it exists: its pictures, sizes or name.
 class IconReadOnUse : public QIconEngine {
 public:
@@ -138,31 +139,23 @@ QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
     switch (standardIcon) {
     case SP_ToolBarHorizontalExtensionButton:
     case SP_ToolBarVerticalExtensionButton:
-        break;
+        return readOnUse(standardIcon, option, widget);
     case SP_ArrowUp:
     case SP_ArrowDown:
     case SP_ArrowLeft:
     case SP_ArrowRight:
     case SP_ArrowBack:
-    case SP_ArrowForward: {
-        // Qt's own styles choose an arrow by its direction alone (and the icon theme); another style may draw it
-        // for the widget (its palette, its scale).
-        const QString base = baseStyle()->name().toLower();
-        if (base != QLatin1String("fusion") && base != QLatin1String("windows"))
-            return QProxyStyle::standardIcon(standardIcon, option, widget);
-        const bool rightToLeft =
-            option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
-        const QString key = QStringLiteral("%1|%2|%3").arg(standardIcon).arg(rightToLeft).arg(QIcon::themeName());
-        auto kept = arrows_.constFind(key);
-        if (kept == arrows_.cend())
-            kept = arrows_.insert(key, QProxyStyle::standardIcon(standardIcon, option, widget));
-        return *kept;
-    }
+    case SP_ArrowForward:
+        return keptArrow(standardIcon, option, widget);
     default:
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     }
-    // Read later with what decides the arrow's look now: the direction it points in (the widget and the option
-    // may be gone by then).
+}
+
+QIcon EmojiTextStyle::readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Read later with what decides the icon's look now: the direction it points in (the widget and the option may be
+    // gone by then).
     const Qt::LayoutDirection direction = option   ? option->direction
                                           : widget ? widget->layoutDirection()
                                                    : QGuiApplication::layoutDirection();
@@ -172,6 +165,22 @@ QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
         pointing.direction = direction;
         return base ? base->standardIcon(standardIcon, &pointing) : QIcon();
     }));
+}
+
+QIcon EmojiTextStyle::keptArrow(StandardPixmap arrow, const QStyleOption* option, const QWidget* widget) const
+{
+    // Qt's own styles choose an arrow by its direction alone (and the icon theme); another style may draw it for
+    // the widget (its palette, its scale).
+    const QString base = baseStyle()->name().toLower();
+    if (base != QLatin1String("fusion") && base != QLatin1String("windows"))
+        return QProxyStyle::standardIcon(arrow, option, widget);
+    const bool rightToLeft =
+        option ? option->direction == Qt::RightToLeft : QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const QString key = QStringLiteral("%1|%2|%3").arg(arrow).arg(rightToLeft).arg(QIcon::themeName());
+    auto kept = arrows_.constFind(key);
+    if (kept == arrows_.cend())
+        kept = arrows_.insert(key, QProxyStyle::standardIcon(arrow, option, widget));
+    return *kept;
 }
 
 bool EmojiTextStyle::mayHoldEmoji(const QString& text)

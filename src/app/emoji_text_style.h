@@ -54,6 +54,11 @@ public:
     };
 
 private:
+    // The icon, read the first time it is drawn.
+    QIcon readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const;
+    // The arrow, read the first time it is asked for in its direction.
+    QIcon keptArrow(StandardPixmap arrow, const QStyleOption* option, const QWidget* widget) const;
+
     // Arrows read so far, by arrow and direction, with the icon theme they were read in.
     mutable QHash<QString, QIcon> arrows_;
     // A text's picture, cut to its drawn pixels, and where it lies in the text's rectangle.
