@@ -7,8 +7,9 @@
 //                     the 95th percentile, the press, the longest stretch the loop never slept and its busy share,
 //                     how long the drag took, the board file writes per second and the widgets repainted per move.
 //   BM_SaveDuringDrag one pointer move of a drag that writes the board file (the save guard released before it),
-//                     against writing the same bytes atomically; the two alternate, each after the same quiet spell,
-//                     and the ratio is reported.
+//                     against writing the same bytes atomically; the two alternate, each after the same quiet spell.
+//                     Reported: the medians of both and their ratio (a slow flush to disk now and then, on either
+//                     side, moves a mean of 20 by more than the difference measured), and the ratio of the means.
 // Timestamps are taken inside the program (see loop_turns.h). Run it on the display the numbers are for:
 // bench/with_display.sh build/bench/bench_board_scale (a virtual display with a compositor); without a display it
 // runs offscreen. VELMORA_IDLE_SECONDS sets the length of the idle runs (5 by default); VELMORA_BENCH_PLAIN_STYLE=1
@@ -36,7 +37,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 int g_saves = 0;
@@ -284,8 +288,8 @@ void BM_SaveDuringDrag(benchmark::State& state)
     runFor(300);
     const QString path = board.window->paths().boardFile();
     const QString floorPath = QDir(board.dir.path()).filePath(QStringLiteral("floor.json"));
-    double saveNs = 0;
-    double floorNs = 0;
+    std::vector<double> saveNs;
+    std::vector<double> floorNs;
     int n = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -308,16 +312,27 @@ void BM_SaveDuringDrag(benchmark::State& state)
         runFor(150);
         timer.start();
         jsonfile::writeAtomic(floorPath, bytes);
-        floorNs += static_cast<double>(timer.nsecsElapsed());
-        saveNs += static_cast<double>(save);
+        floorNs.push_back(static_cast<double>(timer.nsecsElapsed()));
+        saveNs.push_back(static_cast<double>(save));
         state.counters["bytes"] = static_cast<double>(bytes.size());
         ++n;
         state.ResumeTiming();
     }
     mouse(item, QEvent::MouseButtonRelease, grab, Qt::NoButton);
-    state.counters["save_ms"] = saveNs / n / 1e6;
-    state.counters["floor_ms"] = floorNs / n / 1e6;
-    state.counters["ratio"] = saveNs / floorNs;
+    if (n == 0)
+        return;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    const double save = median(saveNs);
+    const double floor = median(floorNs);
+    state.counters["save_ms"] = save / 1e6;
+    state.counters["floor_ms"] = floor / 1e6;
+    state.counters["ratio"] = save / floor;
+    state.counters["ratio_of_means"] =
+        std::accumulate(saveNs.begin(), saveNs.end(), 0.0) / std::accumulate(floorNs.begin(), floorNs.end(), 0.0);
 }
 BENCHMARK(BM_SaveDuringDrag)->ArgName("widgets")->Arg(200)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace
