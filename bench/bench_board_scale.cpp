@@ -254,7 +254,7 @@ void BM_Drag(benchmark::State& state)
             ++step;
         });
         const qint64 began = loopturns::nowNs();
-        const qint64 paintsBefore = timedApp()->paints;
+        const qint64 paintsBefore = paintsSoFar();
         ticker.start(kStepMs);
         loop.exec();
         timedApp()->recording = false;
@@ -274,7 +274,7 @@ void BM_Drag(benchmark::State& state)
         state.counters["drag_s"] = seconds;
         state.counters["saves_per_s"] = g_saves / seconds;
         // Widgets repainted per pointer move (the widgets under the dragged one's old and new places).
-        state.counters["paints_per_move"] = static_cast<double>(timedApp()->paints - paintsBefore) / kSteps;
+        state.counters["paints_per_move"] = static_cast<double>(paintsSoFar() - paintsBefore) / kSteps;
     }
 }
 BENCHMARK(BM_Drag)->ArgName("widgets")->Arg(200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -290,7 +290,6 @@ void BM_SaveDuringDrag(benchmark::State& state)
     const QString floorPath = QDir(board.dir.path()).filePath(QStringLiteral("floor.json"));
     std::vector<double> saveNs;
     std::vector<double> floorNs;
-    int n = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
@@ -299,7 +298,7 @@ void BM_SaveDuringDrag(benchmark::State& state)
         const int before = g_saves;
         state.ResumeTiming();
         timer.start();
-        mouse(item, QEvent::MouseMove, grab + QPoint(n % 2, 0), Qt::LeftButton);
+        mouse(item, QEvent::MouseMove, grab + QPoint(static_cast<int>(saveNs.size() % 2), 0), Qt::LeftButton);
         const qint64 save = timer.nsecsElapsed();
         state.PauseTiming();
         if (g_saves == before)
@@ -315,11 +314,10 @@ void BM_SaveDuringDrag(benchmark::State& state)
         floorNs.push_back(static_cast<double>(timer.nsecsElapsed()));
         saveNs.push_back(static_cast<double>(save));
         state.counters["bytes"] = static_cast<double>(bytes.size());
-        ++n;
         state.ResumeTiming();
     }
     mouse(item, QEvent::MouseButtonRelease, grab, Qt::NoButton);
-    if (n == 0)
+    if (saveNs.empty())
         return;
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
