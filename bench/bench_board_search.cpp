@@ -12,6 +12,7 @@
 //
 // Run: build/bench/bench_board_search
 
+#include "app/board_deferral.h"
 #include "app/board_search_model.h"
 #include "app/board_search_panel.h"
 #include "app/ventana_transparente.h"
@@ -74,7 +75,9 @@ struct SearchBoard {
     // The floor's texts: each note's title and plain text, as the search sees them.
     QStringList plain;
 
-    explicit SearchBoard(int count)
+    // `whole`: every note built first, as after a search has looked at them all; otherwise the board as it opens,
+    // shown, with the notes it cannot show waiting unbuilt.
+    explicit SearchBoard(int count, bool whole = true)
     {
         Record notas = Record::array();
         for (int i = 0; i < count; ++i) {
@@ -93,7 +96,11 @@ struct SearchBoard {
         doc["notas"] = notas;
         jsonfile::writeAtomic(paths.boardFile(), jsonfile::dump(doc, 4));
         board = std::make_unique<VentanaTransparente>(paths);
-        // Every note whole, as the search itself makes them, before the floor's texts are taken.
+        if (!whole) {
+            // Nothing searched yet: a waiting note reads its texts at the first search, which is what is measured.
+            board->show();
+            return;
+        }
         board->reveal_all();
         board->open_search();
         panel = board->searchPanel();
@@ -239,6 +246,41 @@ void BM_FirstOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FirstOpen)->Arg(1000)->ArgName("notes")->Unit(benchmark::kMillisecond);
+
+// The first search on a board just opened: the notes it does not show wait unbuilt and answer from their records.
+// Beside it, in the same iterations and on the same board, building every waiting note and then searching, as
+// the search did when it could only read built widgets.
+void BM_FirstSearchAfterOpening(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    double builtMs = 0;
+    int waiting = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fixture = std::make_unique<SearchBoard>(count, false);
+        waiting = 0;
+        for (const BoardItem* item : fixture->board->notas)
+            waiting += qobject_cast<const DeferredItem*>(item) ? 1 : 0;
+        state.ResumeTiming();
+        {
+            BoardSearchModel model(fixture->board.get());
+            model.refresh(QStringLiteral("r"));
+            benchmark::DoNotOptimize(model.rowCount());
+        }
+        state.PauseTiming();
+        const Stopwatch built;
+        fixture->board->reveal_all();
+        BoardSearchModel model(fixture->board.get());
+        model.refresh(QStringLiteral("r"));
+        benchmark::DoNotOptimize(model.rowCount());
+        builtMs += built.wallMs();
+        fixture.reset();
+        state.ResumeTiming();
+    }
+    state.counters["waiting"] = waiting;
+    state.counters["building_all_first_ms"] = benchmark::Counter(builtMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstSearchAfterOpening)->Arg(1000)->ArgName("notes")->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "app/board_deferral.h"
 
+#include "app/widget_catalogue.h"
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
 
@@ -58,6 +59,18 @@ void DeferredItem::appendRecordText(std::string& out) const
         textPlace_ = geometry();
     }
     out += text_;
+}
+
+const std::optional<SearchTexts>& DeferredItem::recordSearchText() const
+{
+    if (!searchText_)
+        searchText_ = catalogue::searchTextOf(record_);
+    return *searchText_;
+}
+
+SearchTexts DeferredItem::searchText() const
+{
+    return recordSearchText().value_or(SearchTexts());
 }
 
 QString DeferredItem::closeErrorText() const
@@ -130,6 +143,27 @@ void BoardDeferral::revealAll()
             ++built;
     }
     logLine(QStringLiteral("🧱 Built the %1 widgets that waited unseen").arg(built));
+}
+
+void BoardDeferral::revealUnsearchable()
+{
+    if (waiting_ == 0)
+        return;
+    const QList<BoardItem*> items = board_->notas;
+    for (BoardItem* item : items) {
+        auto* standIn = qobject_cast<DeferredItem*>(item);
+        if (standIn && !standIn->failed && !standIn->recordSearchText())
+            build(standIn);
+    }
+}
+
+BoardItem* BoardDeferral::reveal(BoardItem* item)
+{
+    auto* standIn = qobject_cast<DeferredItem*>(item);
+    if (!standIn || standIn->failed)
+        return item;
+    BoardItem* built = build(standIn);
+    return built ? built : item;
 }
 
 void BoardDeferral::reveal(const QRegion& area)
@@ -226,6 +260,7 @@ BoardItem* BoardDeferral::build(DeferredItem* standIn)
         board_->notas[index] = item;
     else
         board_->notas.append(item);
+    Q_EMIT standIn->replaced(item);
     standIn->hide();
     delete standIn;
     return item;

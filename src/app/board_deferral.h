@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/record.h"
+#include "search/search_text.h"
 #include "widgets/frame/board_item.h"
 
 #include <QHash>
@@ -26,6 +27,10 @@ public:
     void appendRecordText(std::string& out) const override;
     // The kind of widget it stands for.
     QString type() const { return type_; }
+    // What its widget would answer the board's search with, read from the record once (the record does not change
+    // while it waits); nothing when only the built widget can tell.
+    const std::optional<SearchTexts>& recordSearchText() const;
+    SearchTexts searchText() const override;
     // Building the widget failed once; it stays a stand-in and keeps its record for the file.
     bool failed = false;
 
@@ -40,6 +45,11 @@ private:
     QString type_;
     mutable std::string text_;
     mutable QRect textPlace_;
+    mutable std::optional<std::optional<SearchTexts>> searchText_;
+
+Q_SIGNALS:
+    // Its widget was built and takes its place on the board; the stand-in is deleted right after.
+    void replaced(BoardItem* widget);
 };
 
 // Builds the widgets of a large restored board only where the user can see them. A board of hundreds of widgets
@@ -69,6 +79,11 @@ public:
     void revealVisible();
     // Builds every stand-in.
     void revealAll();
+    // Builds every stand-in whose widget's searchable texts cannot be read from its record.
+    void revealUnsearchable();
+    // Builds `item` when it is a stand-in; returns the widget in its place (the stand-in itself when its widget
+    // cannot be built, `item` when it is no stand-in).
+    BoardItem* reveal(BoardItem* item);
 
     int waiting() const { return waiting_; }
     // True while stand-ins are being replaced: the widgets built then appear at once, without a fade.

@@ -1,5 +1,8 @@
 #include "app/board_search_model.h"
 
+#include "app/board_deferral.h"
+#include "app/widget_catalogue.h"
+
 #include "widgets/frame/board_interface.h"
 #include "widgets/frame/board_item.h"
 
@@ -13,22 +16,35 @@ BoardSearchModel::BoardSearchModel(BoardInterface* board, QObject* parent)
 
 BoardSearchModel::Kind BoardSearchModel::kindOf(const BoardItem* item)
 {
-    // By class, so that finding a kind never asks a widget for its whole record.
+    // By class (or, for a widget waiting unbuilt, by the type of its record), so that finding a kind never asks a
+    // widget for its whole record.
     static const struct {
         const char* className;
+        const char* type;
         const char* icon;
         const char* name;
     } kinds[] = {
-        {"NoteWidget", "🗒️", "Note"},         {"TimerWidget", "⏰", "Stopwatch"},
-        {"CalculatorWidget", "📟", "Calculator"},   {"TodoWidget", "✅", "To-do list"},
-        {"PomodoroWidget", "⏳", "Pomodoro"},       {"ConverterWidget", "🔄", "Converter"},
-        {"WorldClockWidget", "🌍", "World clock"},  {"CalendarWidget", "📅", "Calendar"},
-        {"ContactManagerWidget", "📇", "Contacts"}, {"InterviewWidget", "🎯", "Interview"},
-        {"ChatGPTWidget", "🤖", "Chat"},         {"FlashcardsWidget", "🧠", "Flashcards"},
+        {"NoteWidget", "note", "🗒️", "Note"},
+        {"TimerWidget", "timer", "⏰", "Stopwatch"},
+        {"CalculatorWidget", "calculator", "📟", "Calculator"},
+        {"TodoWidget", "todo", "✅", "To-do list"},
+        {"PomodoroWidget", "pomodoro", "⏳", "Pomodoro"},
+        {"ConverterWidget", "converter", "🔄", "Converter"},
+        {"WorldClockWidget", "world_clock", "🌍", "World clock"},
+        {"CalendarWidget", "calendar", "📅", "Calendar"},
+        {"ContactManagerWidget", "contacts", "📇", "Contacts"},
+        {"InterviewWidget", "interview", "🎯", "Interview"},
+        {"ChatGPTWidget", "chatgpt", "🤖", "Chat"},
+        {"FlashcardsWidget", "flashcards", "🧠", "Flashcards"},
     };
     const char* className = item ? item->metaObject()->className() : "";
+    QByteArray type;
+    if (const auto* standIn = qobject_cast<const DeferredItem*>(item)) {
+        // A type outside the catalogue is built as a note.
+        type = catalogue::find(standIn->type()) ? standIn->type().toUtf8() : QByteArrayLiteral("note");
+    }
     for (const auto& kind : kinds) {
-        if (std::strcmp(kind.className, className) == 0)
+        if (type.isEmpty() ? std::strcmp(kind.className, className) == 0 : type == kind.type)
             return {QString::fromUtf8(kind.icon), QString::fromUtf8(kind.name)};
     }
     return {QStringLiteral("▫️"), QStringLiteral("Widget")};
@@ -36,8 +52,9 @@ BoardSearchModel::Kind BoardSearchModel::kindOf(const BoardItem* item)
 
 void BoardSearchModel::refresh(const QString& query)
 {
-    // The search looks through what every widget holds, unseen ones included: those still waiting are built.
-    board_->reveal_all();
+    // The search looks through what every widget holds, unseen ones included: those still waiting answer from
+    // their records, and only those whose records cannot tell are built.
+    board_->prepare_search();
     QVector<BoardSearch::Entry> entries;
     QVector<QPointer<BoardItem>> items;
     entries.reserve(board_->notas.size());
@@ -48,6 +65,8 @@ void BoardSearchModel::refresh(const QString& query)
             continue;
         entries.append({item, item->searchText()});
         items.append(item);
+        if (auto* standIn = qobject_cast<DeferredItem*>(item))
+            connect(standIn, &DeferredItem::replaced, this, &BoardSearchModel::itemReplaced, Qt::UniqueConnection);
     }
     beginResetModel();
     search_.setEntries(entries);
@@ -83,6 +102,21 @@ BoardItem* BoardSearchModel::itemAt(int row) const
     if (row < 0 || row >= results_.size())
         return nullptr;
     return items_.value(results_.at(row).entry);
+}
+
+BoardItem* BoardSearchModel::builtItemAt(int row)
+{
+    // Building it replaces the stand-in in items_ (itemReplaced()).
+    BoardItem* item = itemAt(row);
+    return item ? board_->reveal(item) : nullptr;
+}
+
+void BoardSearchModel::itemReplaced(BoardItem* widget)
+{
+    for (QPointer<BoardItem>& item : items_) {
+        if (item == sender())
+            item = widget;
+    }
 }
 
 BoardSearchModel::Kind BoardSearchModel::kindAt(int row) const

@@ -32,13 +32,20 @@ public:
     // A row's result with its marks and line, worked out the first time the row is asked for: a keystroke
     // pays for the rows shown, not for every widget found.
     const SearchResult& resultAt(int row) const;
-    // The widget of a row; null once it has left the board.
+    // The widget of a row; null once it has left the board. It may still wait unseen, unbuilt (the search reads
+    // its texts from its record).
     BoardItem* itemAt(int row) const;
+    // The widget of a row, built if it waited unseen: for showing it.
+    BoardItem* builtItemAt(int row);
     Kind kindAt(int row) const;
     // How many texts the last refresh had to fold again.
     int lastFolded() const { return search_.lastFolded(); }
 
     static Kind kindOf(const BoardItem* item);
+
+private Q_SLOTS:
+    // A widget that waited unseen was built: its rows lead to the built widget.
+    void itemReplaced(BoardItem* widget);
 
 private:
     BoardInterface* board_;

@@ -127,7 +127,7 @@ bool BoardSearchPanel::pullIntoView(BoardItem* item)
 
 void BoardSearchPanel::showRow(int row)
 {
-    BoardItem* item = model_->itemAt(row);
+    BoardItem* item = model_->builtItemAt(row);
     if (!item)
         return;
     setCurrentRow(row);
@@ -146,7 +146,7 @@ void BoardSearchPanel::showRow(int row)
 
 void BoardSearchPanel::goToRow(int row)
 {
-    BoardItem* item = model_->itemAt(row);
+    BoardItem* item = model_->builtItemAt(row);
     if (!item)
         return;
     dismiss();

@@ -283,6 +283,17 @@ void VentanaTransparente::reveal_all()
         deferral_->revealAll();
 }
 
+void VentanaTransparente::prepare_search()
+{
+    if (deferral_)
+        deferral_->revealUnsearchable();
+}
+
+BoardItem* VentanaTransparente::reveal(BoardItem* item)
+{
+    return deferral_ ? deferral_->reveal(item) : item;
+}
+
 bool VentanaTransparente::event(QEvent* event)
 {
     // Whatever a change uncovered is built before the board paints, so no frame shows a hole where it lies; and

@@ -40,6 +40,8 @@ public:
     bool isRestoring() const override;
     void coverage_changed(const QRect& area) override;
     void reveal_all() override;
+    void prepare_search() override;
+    BoardItem* reveal(BoardItem* item) override;
     QRect layoutArea() const override;
     void gather_widgets() override;
     void toggle_transparency() override;

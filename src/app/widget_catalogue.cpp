@@ -28,17 +28,23 @@ template <typename T> Factory make()
 const QVector<Kind>& kinds()
 {
     static const QVector<Kind> table = {
-        {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>()},
-        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<TimerWidget>()},
-        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<CalculatorWidget>()},
-        {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<TodoWidget>()},
-        {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<PomodoroWidget>()},
-        {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>()},
-        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<WorldClockWidget>()},
-        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<CalendarWidget>()},
+        {QStringLiteral("note"), QStringLiteral("Note"), make<NoteWidget>(), &NoteWidget::searchTextOf},
+        {QStringLiteral("timer"), QStringLiteral("⏰ Timer"), make<TimerWidget>(), &TimerWidget::searchTextOf},
+        {QStringLiteral("calculator"), QStringLiteral("📟 Calculator"), make<CalculatorWidget>(),
+         &CalculatorWidget::searchTextOf},
+        {QStringLiteral("todo"), QStringLiteral("✅ To do"), make<TodoWidget>(), &TodoWidget::searchTextOf},
+        {QStringLiteral("pomodoro"), QStringLiteral("⏳ Pomodoro"), make<PomodoroWidget>(),
+         &PomodoroWidget::searchTextOf},
+        {QStringLiteral("converter"), QStringLiteral("🔄 Conversor"), make<ConverterWidget>(),
+         &ConverterWidget::searchTextOf},
+        {QStringLiteral("world_clock"), QStringLiteral("🌍 World Clock"), make<WorldClockWidget>(),
+         &WorldClockWidget::searchTextOf},
+        {QStringLiteral("calendar"), QStringLiteral("📅 Calendar"), make<CalendarWidget>(),
+         &CalendarWidget::searchTextOf},
         {QStringLiteral("contacts"), QStringLiteral("📇 Contacts"), make<ContactManagerWidget>()},
-        {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<InterviewWidget>()},
-        {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<ChatGPTWidget>()},
+        {QStringLiteral("interview"), QStringLiteral("🎯 Interview"), make<InterviewWidget>(),
+         &InterviewWidget::searchTextOf},
+        {QStringLiteral("chatgpt"), QStringLiteral("🤖 ChatAI"), make<ChatGPTWidget>(), &ChatGPTWidget::searchTextOf},
         {QStringLiteral("flashcards"), QStringLiteral("🧠 Smart Flashcards"), make<FlashcardsWidget>()},
     };
     return table;
@@ -88,6 +94,21 @@ BoardItem* createFromRecord(BoardInterface* board, const Record& record)
     } catch (const std::exception& e) {
         logLine(QStringLiteral("❌ Error creando widget %1: %2").arg(type, QString::fromUtf8(e.what())));
         return standInNote(board, record);
+    }
+}
+
+std::optional<SearchTexts> searchTextOf(const Record& record)
+{
+    const Kind* kind = find(typeOf(record));
+    // Outside the catalogue, the record is built as a note.
+    const RecordSearch search = kind ? kind->search : &NoteWidget::searchTextOf;
+    if (!search)
+        return std::nullopt;
+    try {
+        return search(record);
+    } catch (const std::exception&) {
+        // The widget would not be built as this kind either (a note stands in for it): built, it tells.
+        return std::nullopt;
     }
 }
 

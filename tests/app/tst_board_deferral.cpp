@@ -2,10 +2,58 @@
 
 #include "app/board_deferral.h"
 #include "app/board_search_model.h"
+#include "app/board_search_panel.h"
+#include "app/widget_catalogue.h"
 #include "persistence/json_file.h"
 #include "widgets/frame/board_item.h"
 
+#include <QLineEdit>
 #include <QTest>
+#include <QTextEdit>
+
+namespace {
+// Records of every kind, and whether a stand-in reads its searchable texts from the record.
+void waitingRecords()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<bool>("fromRecord");
+    const auto row = [](const char* name, const char* json, bool fromRecord = true) {
+        QTest::newRow(name) << QByteArray(json) << fromRecord;
+    };
+    row("note", R"({"x": 10, "y": 10, "w": 220, "h": 180, "title": "Plan", "color_function": "importante",
+        "content": "<h1>Caf&eacute;</h1><ul><li>one</li><li>two &amp; three</li></ul><p>a<br>b</p><table><tr><td>x</td><td>y</td></tr></table>"})");
+    row("note without a title, old colour index", R"({"x": 10, "y": 10, "w": 220, "h": 180, "color": 3,
+        "content": "plain text\nsecond line"})");
+    row("note with a picture", R"({"x": 10, "y": 10, "w": 220, "h": 180, "title": "Pic",
+        "content": "<p>before <img src=data:image/png;base64,iVBORw0KGgo=> after</p>"})");
+    row("unknown kind, built as a note", R"({"type": "sketch", "x": 10, "y": 10, "w": 220, "h": 180,
+        "title": "Later", "content": "<p>kept</p>"})");
+    row("stopwatch", R"({"type": "timer", "x": 10, "y": 10, "w": 260, "h": 200, "title": "Run", "color": 0})");
+    row("stopwatch without a title", R"({"type": "timer", "x": 10, "y": 10, "w": 260, "h": 200, "color": 0})");
+    row("calculator", R"({"type": "calculator", "x": 10, "y": 10, "w": 300, "h": 400, "color": 1})");
+    row("pomodoro", R"({"type": "pomodoro", "x": 10, "y": 10, "w": 300, "h": 300, "title": "Focus"})");
+    row("converter", R"({"type": "converter", "x": 10, "y": 10, "w": 300, "h": 300})");
+    row("to-do list", R"({"type": "todo", "x": 10, "y": 10, "w": 260, "h": 320, "title": "Shop", "color": 0,
+        "tasks": [{"text": "Bread", "completed": true}, {"text": "Milk"}, "Eggs"]})");
+    row("world clock", R"({"type": "world_clock", "x": 10, "y": 10, "w": 280, "h": 350,
+        "timezones": ["🇪🇸 Madrid", "🇯🇵 Tokio"]})");
+    row("calendar", R"({"type": "calendar", "x": 10, "y": 10, "w": 320, "h": 400, "title": "Dates",
+        "events": {"2025-03-14": ["Dentist", "Bank"], "not a date": ["x"], "2025-04-01": "Fools"}})");
+    row("chat", R"({"type": "chatgpt", "x": 10, "y": 10, "w": 450, "h": 500,
+        "conversation_history": [{"role": "system", "content": "Be kind"}, {"role": "user", "content": "Qué es un ñu"},
+                                 {"role": "assistant", "content": "An antelope"}]})");
+    row("chat without a history", R"({"type": "chatgpt", "x": 10, "y": 10, "w": 450, "h": 500, "title": "Ask"})");
+    row("interview", R"({"type": "interview", "x": 10, "y": 10, "w": 500, "h": 600, "job_description": "Baker",
+        "questions": ["Why bread?", "Why now?"], "candidate_notes": {"1": "Soon"}})");
+    // Their texts are read and checked as the widget is built: they are built for the search.
+    row("contacts", R"({"type": "contacts", "x": 10, "y": 10, "w": 400, "h": 500,
+        "contacts": [{"name": "Ana", "email": "ana@example.org"}]})",
+        false);
+    row("flashcards", R"({"type": "flashcards", "x": 10, "y": 10, "w": 500, "h": 600,
+        "decks": {"Animals": [{"question": "perro", "answer": "Hund"}]}})",
+        false);
+}
+} // namespace
 
 // A large board builds only the widgets the user can see; the others wait as stand-ins that keep their records,
 // and each is built as soon as something uncovers it.
@@ -224,19 +272,103 @@ private Q_SLOTS:
         QVERIFY(low->geometry().bottom() > kCover.bottom() - 16);
     }
 
+    // A widget waiting unseen answers the search from its record, with what its built widget answers.
+    void aWaitingWidgetAnswersTheSearchAsItsWidget_data() { waitingRecords(); }
+    void aWaitingWidgetAnswersTheSearchAsItsWidget()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, fromRecord);
+        BoardFixture f;
+        f.seedBoard(board(0));
+        VentanaTransparente& b = f.open();
+        const Record r = jsonfile::parse(record);
+        DeferredItem standIn(&b, r);
+        QCOMPARE(standIn.recordSearchText().has_value(), fromRecord);
+        if (!fromRecord)
+            return;
+        std::unique_ptr<BoardItem> built(catalogue::createFromRecord(&b, r));
+        const SearchTexts expected = built->searchText();
+        const SearchTexts texts = standIn.searchText();
+        QCOMPARE(texts.size(), expected.size());
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(texts.at(i).label, expected.at(i).label);
+            QCOMPARE(texts.at(i).text, expected.at(i).text);
+        }
+    }
+
     void searchLooksThroughEveryWidget()
+    {
+        // The first widget of a kind is built at once (its least size is learnt from it); the second waits.
+        const auto contacts = [](const char* name) {
+            return Record{{"type", "contacts"}, {"x", 300}, {"y", 300},
+                          {"w", 300},           {"h", 200}, {"contacts", {{{"name", name}}}}};
+        };
+        BoardFixture f;
+        f.seedBoard(board(60, {contacts("Bob"), contacts("Ana Pérez")}));
+        VentanaTransparente& b = f.open();
+        const int waiting = standIns(b);
+        QVERIFY(waiting > 0);
+        BoardSearchModel model(&b);
+        model.refresh(QStringLiteral("text of Small 17"));
+        // The notes answer from their records; only the contact list, whose texts its records cannot tell, is built.
+        QCOMPARE(standIns(b), waiting - 1);
+        QCOMPARE(model.rowCount(), 1);
+        auto* standIn = qobject_cast<DeferredItem*>(model.itemAt(0));
+        QVERIFY(standIn);
+        QCOMPARE(model.kindAt(0).name, QStringLiteral("Note"));
+        QCOMPARE(model.resultAt(0).line, QStringLiteral("text of Small 17"));
+
+        // Shown, it is built, and the row leads to the built widget.
+        BoardItem* built = model.builtItemAt(0);
+        QVERIFY(qobject_cast<NoteWidget*>(built));
+        QCOMPARE(model.itemAt(0), built);
+        QCOMPARE(titled(b, QStringLiteral("Small 17")), built);
+        QCOMPARE(standIns(b), waiting - 2);
+
+        model.refresh(QStringLiteral("ana perez"));
+        QVERIFY(model.rowCount() > 0);
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.kindAt(row).name, QStringLiteral("Contacts"));
+    }
+
+    // Going to a result that waited unseen builds it, brings it forward and selects the match in its text.
+    void goingToAWaitingWidgetBuildsIt()
+    {
+        Record recipe = note(kSmall, QStringLiteral("Recipe"));
+        recipe["content"] = "<p>Bake the bread at noon</p>";
+        BoardFixture f;
+        f.seedBoard(board(60, {recipe}));
+        VentanaTransparente& b = f.open();
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QVERIFY(qobject_cast<DeferredItem*>(titled(b, QStringLiteral("Recipe"))));
+        b.open_search();
+        BoardSearchPanel* panel = b.searchPanel();
+        QTest::keyClicks(panel->field(), QStringLiteral("noon"));
+        QCOMPARE(panel->model()->rowCount(), 1);
+        QTest::keyClick(panel->field(), Qt::Key_Return);
+        auto* built = qobject_cast<NoteWidget*>(b.notas.last());
+        QVERIFY(built);
+        QCOMPARE(built, titled(b, QStringLiteral("Recipe")));
+        auto* editor = built->findChild<QTextEdit*>(QStringLiteral("text"));
+        QVERIFY(editor);
+        QCOMPARE(editor->textCursor().selectedText(), QStringLiteral("noon"));
+    }
+
+    // A stand-in the board builds while its row is listed (something uncovered it) leaves the row leading to
+    // the built widget.
+    void aRowFollowsItsWidgetWhenTheBoardBuildsIt()
     {
         BoardFixture f;
         f.seedBoard(board(60));
         VentanaTransparente& b = f.open();
-        QVERIFY(standIns(b) > 0);
         BoardSearchModel model(&b);
-        model.refresh(QStringLiteral("text of Small 17"));
-        QCOMPARE(standIns(b), 0);
-        bool found = false;
-        for (int row = 0; row < model.rowCount(); ++row)
-            found = found || model.itemAt(row) == titled(b, QStringLiteral("Small 17"));
-        QVERIFY(found);
+        model.refresh(QStringLiteral("middle"));
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(qobject_cast<DeferredItem*>(model.itemAt(0)));
+        b.reveal_all();
+        QVERIFY(qobject_cast<NoteWidget*>(model.itemAt(0)));
+        QCOMPARE(model.itemAt(0), titled(b, QStringLiteral("Middle")));
     }
 };
 

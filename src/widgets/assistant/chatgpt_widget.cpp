@@ -36,6 +36,11 @@ const QString kUserRule = QStringLiteral("QLabel { background-color: #3b82f6; co
 const QString kAssistantRule =
     QStringLiteral("QLabel { background-color: #f1f5f9; color: #1e293b; border: 1px solid #e2e8f0; "
                    "border-radius: 12px; padding: 8px 12px; margin: 2px; font-size: 11px; }");
+
+QString titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("AI Assistant"));
+}
 } // namespace
 
 ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
@@ -46,7 +51,7 @@ ChatGPTWidget::ChatGPTWidget(BoardInterface* board, const Record& data)
     // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
     build_ui();
-    title_edit->setText(rec::stringOr(data, "title", QStringLiteral("AI Assistant")));
+    title_edit->setText(titleOf(data));
     if (data.is_object()) {
         applyRecordGeometryOr(data, kDefaultGeometry);
         if (auto stored = chathistory::restore(data)) {
@@ -200,15 +205,31 @@ void ChatGPTWidget::build_ui()
     _add_welcome_message();
 }
 
-SearchTexts ChatGPTWidget::searchText() const
+namespace {
+SearchTexts textsOf(const QString& title, const Record& history)
 {
-    SearchTexts texts = BaseWidget::searchText();
-    for (const Record& entry : conversation_history) {
+    SearchTexts texts{SearchText::title(title)};
+    for (const Record& entry : history) {
         const QString role = rec::stringOr(entry, "role", QString());
         if (role == QLatin1String("user") || role == QLatin1String("assistant"))
             texts.append({QStringLiteral("message"), rec::stringOr(entry, "content", QString())});
     }
     return texts;
+}
+} // namespace
+
+SearchTexts ChatGPTWidget::searchText() const
+{
+    return textsOf(title_edit->text(), conversation_history);
+}
+
+SearchTexts ChatGPTWidget::searchTextOf(const Record& record)
+{
+    if (record.is_object()) {
+        if (auto stored = chathistory::restore(record))
+            return textsOf(titleOf(record), *stored);
+    }
+    return textsOf(titleOf(record), chathistory::defaultHistory());
 }
 
 Record ChatGPTWidget::recordFrame() const

@@ -31,6 +31,8 @@ public:
     Record to_dict() const override;
     void appendRecordText(std::string& out) const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the widget of `record`, without building it.
+    static SearchTexts searchTextOf(const Record& record);
 
     void send_message();
     // Cancels the running request at once: its worker ends, nothing reaches the history, the editor is free.

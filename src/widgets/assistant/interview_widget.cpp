@@ -68,6 +68,11 @@ QStringList orderedKeys(const interview::Notes& notes)
     });
     return keys;
 }
+
+QString titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("🎯 Interview"));
+}
 } // namespace
 
 InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
@@ -82,7 +87,7 @@ InterviewWidget::InterviewWidget(BoardInterface* board, const Record& data)
     // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
     build_ui();
-    title_edit->setText(rec::stringOr(data, "title", QStringLiteral("🎯 Interview")));
+    title_edit->setText(titleOf(data));
     job_desc_text->setPlainText(job_description);
     if (data.is_object()) {
         applyRecordGeometryOr(data, kDefaultGeometry);
@@ -225,18 +230,32 @@ void InterviewWidget::build_ui()
     column->addLayout(buttons);
 }
 
-SearchTexts InterviewWidget::searchText() const
+namespace {
+SearchTexts textsOf(const QString& title, const QString& jobDescription, const QStringList& questions,
+                    const interview::Notes& notes)
 {
-    SearchTexts texts = BaseWidget::searchText();
-    if (!job_description.isEmpty())
-        texts.append({QStringLiteral("job description"), job_description});
-    for (int i = 0; i < interview_questions.size(); ++i) {
-        texts.append({QStringLiteral("question"), interview_questions.at(i)});
-        const QString note = candidate_notes.value(QString::number(i));
+    SearchTexts texts{SearchText::title(title)};
+    if (!jobDescription.isEmpty())
+        texts.append({QStringLiteral("job description"), jobDescription});
+    for (int i = 0; i < questions.size(); ++i) {
+        texts.append({QStringLiteral("question"), questions.at(i)});
+        const QString note = notes.value(QString::number(i));
         if (!note.isEmpty())
             texts.append({QStringLiteral("notes"), note});
     }
     return texts;
+}
+} // namespace
+
+SearchTexts InterviewWidget::searchText() const
+{
+    return textsOf(title_edit->text(), job_description, interview_questions, candidate_notes);
+}
+
+SearchTexts InterviewWidget::searchTextOf(const Record& record)
+{
+    return textsOf(titleOf(record), rec::stringOr(record, "job_description", QString()), questionsOf(record),
+                   notesOf(record));
 }
 
 Record InterviewWidget::to_dict() const

@@ -30,6 +30,8 @@ public:
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the widget of `record`, without building it.
+    static SearchTexts searchTextOf(const Record& record);
 
     void generate_questions_with_chatgpt();
     // Cancels a running generation at once: its worker ends and the questions stay as they were.

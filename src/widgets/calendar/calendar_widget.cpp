@@ -36,6 +36,11 @@ const QString kGridStyle = QStringLiteral(
     "min-height: 30px; max-height: 30px; }"
     "QCalendarWidget QAbstractItemView { background-color: white; color: #333; font-size: 11px; border: none; "
     "outline: none; selection-background-color: #4682B4; selection-color: white; }");
+
+QString titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("📅 Calendar"));
+}
 } // namespace
 
 CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
@@ -50,7 +55,7 @@ CalendarWidget::CalendarWidget(BoardInterface* board, const Record& record)
     click_timer = new QTimer(this);
     click_timer->setSingleShot(true);
     connect(click_timer, &QTimer::timeout, this, [this] { show_day_events(clicked_date); });
-    buildUi(rec::stringOr(record, "title", QStringLiteral("📅 Calendar")));
+    buildUi(titleOf(record));
     update_display();
     connect(title_edit, &QLineEdit::textChanged, this, [this] {
         if (this->board())
@@ -110,15 +115,27 @@ void CalendarWidget::buildUi(const QString& title)
     layout->addWidget(calendar, 1);
 }
 
-SearchTexts CalendarWidget::searchText() const
+namespace {
+SearchTexts textsOf(const QString& title, const CalendarEvents& events)
 {
-    SearchTexts texts = BaseWidget::searchText();
+    SearchTexts texts{SearchText::title(title)};
     for (const CalendarEvents::Day& day : events.shownDays()) {
         const QString date = day.date.toString(QStringLiteral("MM/dd/yyyy"));
         for (const QString& event : day.texts)
             texts.append({QStringLiteral("event"), date + QStringLiteral(": ") + event});
     }
     return texts;
+}
+} // namespace
+
+SearchTexts CalendarWidget::searchText() const
+{
+    return textsOf(title_edit->text(), events);
+}
+
+SearchTexts CalendarWidget::searchTextOf(const Record& record)
+{
+    return textsOf(titleOf(record), CalendarEvents::fromRecord(record));
 }
 
 Record CalendarWidget::to_dict() const

@@ -22,6 +22,8 @@ public:
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the widget of `record`, without building it.
+    static SearchTexts searchTextOf(const Record& record);
 
     // Refreshes the month label and the day marks.
     void update_display();

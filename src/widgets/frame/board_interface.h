@@ -62,8 +62,13 @@ public:
     // What covers what changed within `area` (board coordinates): an item moved, was resized, raised, hidden or
     // began to fade. A board that builds unseen widgets late builds those this uncovers before it paints.
     virtual void coverage_changed(const QRect& /*area*/) {}
-    // Builds every widget the board has kept unbuilt, for what needs them all (the search).
+    // Builds every widget the board has kept unbuilt.
     virtual void reveal_all() {}
+    // Builds what the board's search cannot read from records: the widgets waiting unseen whose searchable texts
+    // only the built widget can tell.
+    virtual void prepare_search() {}
+    // Builds `item` if it waits unseen; returns the widget in its place (`item` itself otherwise).
+    virtual BoardItem* reveal(BoardItem* item) { return item; }
     // Flips transparent mode, repaints and saves the window state.
     virtual void toggle_transparency() = 0;
     // Asks for confirmation, then restarts the current template from scratch.

@@ -182,6 +182,15 @@ SearchTexts NoteWidget::searchText() const
     return {SearchText::title(title_edit->text()), {QStringLiteral("text"), search_plain}};
 }
 
+SearchTexts NoteWidget::searchTextOf(const Record& record)
+{
+    const NoteRecord data = NoteRecord::parse(record);
+    QTextDocument document;
+    document.setHtml(data.content);
+    return {SearchText::title(colorfn::titleWithPrefix(data.title, data.colorFunction)),
+            {QStringLiteral("text"), document.toPlainText()}};
+}
+
 void NoteWidget::showSearchMatch(int field, int start, int length)
 {
     // Field 1 is the editor's plain text, whose positions are the document's.

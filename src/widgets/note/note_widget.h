@@ -38,6 +38,9 @@ public:
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the note of `record`, without building it. Throws RecordError as the
+    // constructor does.
+    static SearchTexts searchTextOf(const Record& record);
     void showSearchMatch(int field, int start, int length) override;
     void hide_toolbar() override;
 

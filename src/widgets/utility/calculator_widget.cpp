@@ -68,6 +68,11 @@ QString keyForTyping(const QKeyEvent& event)
 }
 } // namespace
 
+QString CalculatorWidget::titleOf(const Record& record)
+{
+    return rec::optionalString(record, "title").value_or(QStringLiteral("Calculator"));
+}
+
 CalculatorWidget::CalculatorWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, record)
     , engine(rec::optionalString(record, "current_input").value_or(QString()).toStdString(),
@@ -78,7 +83,7 @@ CalculatorWidget::CalculatorWidget(BoardInterface* board, const Record& record)
     // Dark card; the rule also reaches every child without a look of its own. A colour chosen from the menu
     // replaces it until a reload.
     fondo->setStyleSheet(QStringLiteral("background-color: #3a3a3a; border-radius: 8px;"));
-    buildUi(rec::optionalString(record, "title").value_or(QStringLiteral("Calculator")));
+    buildUi(titleOf(record));
 
     const auto x = rec::optionalInt(record, "x");
     const auto y = rec::optionalInt(record, "y");

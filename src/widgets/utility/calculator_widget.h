@@ -13,6 +13,9 @@ public:
 
     // Throws RecordError for an unreadable record; an incomplete geometry keeps the default one.
     CalculatorWidget(BoardInterface* board, const Record& record);
+    // The title of the widget of `record` (the kind's own when it has none); its only searchable text.
+    static QString titleOf(const Record& record);
+    static SearchTexts searchTextOf(const Record& record) { return {SearchText::title(titleOf(record))}; }
 
     Record to_dict() const override;
 

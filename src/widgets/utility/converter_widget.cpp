@@ -36,6 +36,11 @@ QString conversionTypeOf(const Record& record)
 }
 } // namespace
 
+QString ConverterWidget::titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("Conversor"));
+}
+
 ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, withColorChecked(record))
     , current_type(conversionTypeOf(record))
@@ -47,7 +52,7 @@ ConverterWidget::ConverterWidget(BoardInterface* board, const Record& record)
         applyRecordGeometry(record);
     // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
-    buildUi(rec::stringOr(record, "title", QStringLiteral("Conversor")));
+    buildUi(titleOf(record));
     // Blur radius 12 px, offset (0, 2), black at alpha 60, around the frame and its rounded panel.
     shadow_ = new ShadowUnderlay(this, {12, QPointF(0, 2), QColor(0, 0, 0, 60),
                                         [](const QSize& size) {

@@ -16,6 +16,9 @@ public:
     // A null or empty record gives a fresh converter. Throws RecordError for a record that cannot be read (no
     // geometry, a "color" outside the palette, a "conversion_type" that is not one of the quantities).
     explicit ConverterWidget(BoardInterface* board, const Record& record = Record());
+    // The title of the widget of `record` (the kind's own when it has none); its only searchable text.
+    static QString titleOf(const Record& record);
+    static SearchTexts searchTextOf(const Record& record) { return {SearchText::title(titleOf(record))}; }
 
     ~ConverterWidget() override;
 

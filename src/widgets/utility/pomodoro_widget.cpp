@@ -34,6 +34,11 @@ QString buttonStyle(const char* normal, const char* hover, const char* pressed)
 }
 } // namespace
 
+QString PomodoroWidget::titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("Pomodoro"));
+}
+
 PomodoroWidget::PomodoroWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, Record())
     , clock_(PomodoroClock::fromRecord(record))
@@ -41,7 +46,7 @@ PomodoroWidget::PomodoroWidget(BoardInterface* board, const Record& record)
     // The frame gets no record: this widget reads its colour against its own, shorter palette.
     colores = kPomodoroPalette;
     color_index = paletteIndexFrom(record, static_cast<int>(colores.size()));
-    const QString title = rec::stringOr(record, "title", QStringLiteral("Pomodoro"));
+    const QString title = titleOf(record);
     // The background's look before what it holds is built: set later, it would restyle all of it again.
     cambiar_color();
     buildUi(title);

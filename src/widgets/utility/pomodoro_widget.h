@@ -20,6 +20,9 @@ public:
     // "color" outside the 10-colour palette, a value of the wrong JSON type). A record saved while running
     // starts counting at once.
     explicit PomodoroWidget(BoardInterface* board, const Record& record = Record());
+    // The title of the widget of `record` (the kind's own when it has none); its only searchable text.
+    static QString titleOf(const Record& record);
+    static SearchTexts searchTextOf(const Record& record) { return {SearchText::title(titleOf(record))}; }
 
     Record to_dict() const override;
     void mostrar_menu() override;

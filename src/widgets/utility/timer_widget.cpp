@@ -54,6 +54,11 @@ bool isEmptyRecord(const Record& record)
 }
 } // namespace
 
+QString TimerWidget::titleOf(const Record& record)
+{
+    return rec::optionalString(record, "title").value_or(QStringLiteral("Cronómetro"));
+}
+
 TimerWidget::TimerWidget(BoardInterface* board, const Record& record, Stopwatch::Clock clock)
     : BaseWidget(board, record)
     , watch(std::move(clock))
@@ -63,7 +68,7 @@ TimerWidget::TimerWidget(BoardInterface* board, const Record& record, Stopwatch:
         QStringLiteral("#fondoNotilla { background-color: #FFFFFF; border-radius: 8px; border: 1px solid #333; }"));
     setGeometry(200, 150, 220, 250);
 
-    const QString title = rec::optionalString(record, "title").value_or(QStringLiteral("Cronómetro"));
+    const QString title = titleOf(record);
     const QString content = rec::optionalString(record, "content").value_or(QString());
     watch.restore(numberOr(record, "elapsed_time", 0.0), numbersOf(record, "lap_times"));
 

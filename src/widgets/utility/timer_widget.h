@@ -16,6 +16,9 @@ public:
 
     // The clock gives seconds (any origin); tests pass their own. Throws RecordError for an unreadable record.
     TimerWidget(BoardInterface* board, const Record& record, Stopwatch::Clock clock = Stopwatch::steadySeconds);
+    // The title of the widget of `record` (the kind's own when it has none); its only searchable text.
+    static QString titleOf(const Record& record);
+    static SearchTexts searchTextOf(const Record& record) { return {SearchText::title(titleOf(record))}; }
 
     Record to_dict() const override;
 

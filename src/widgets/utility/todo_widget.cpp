@@ -25,13 +25,18 @@ const Record& withColorChecked(const Record& record)
     paletteIndexFrom(record, static_cast<int>(BaseWidget::kPalette.size()));
     return record;
 }
+
+QString titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("To do list"));
+}
 } // namespace
 
 TodoWidget::TodoWidget(BoardInterface* board, const Record& record)
     : BaseWidget(board, withColorChecked(record))
     , tasks_(TodoTasks::fromRecord(record))
 {
-    const QString title = rec::stringOr(record, "title", QStringLiteral("To do list"));
+    const QString title = titleOf(record);
     setGeometry(rec::optionalInt(record, "x").value_or(200), rec::optionalInt(record, "y").value_or(150),
                 rec::optionalInt(record, "w").value_or(260), rec::optionalInt(record, "h").value_or(320));
     // Only the bottom-right corner resizes this list; the others drag it like any free spot.
@@ -104,12 +109,24 @@ void TodoWidget::buildUi(const QString& title)
     layout->addLayout(buttons);
 }
 
-SearchTexts TodoWidget::searchText() const
+namespace {
+SearchTexts textsOf(const QString& title, const TodoTasks& tasks)
 {
-    SearchTexts texts = BaseWidget::searchText();
-    for (const TodoTask& task : tasks_.items())
+    SearchTexts texts{SearchText::title(title)};
+    for (const TodoTask& task : tasks.items())
         texts.append({QStringLiteral("task"), task.text});
     return texts;
+}
+} // namespace
+
+SearchTexts TodoWidget::searchText() const
+{
+    return textsOf(title_edit->text(), tasks_);
+}
+
+SearchTexts TodoWidget::searchTextOf(const Record& record)
+{
+    return textsOf(titleOf(withColorChecked(record)), TodoTasks::fromRecord(record));
 }
 
 Record TodoWidget::to_dict() const

@@ -20,6 +20,8 @@ public:
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the widget of `record`, without building it.
+    static SearchTexts searchTextOf(const Record& record);
     void cambiar_color() override;
 
     void add_task();

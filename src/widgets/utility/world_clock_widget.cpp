@@ -35,6 +35,11 @@ QPushButton* actionButton(const QString& text, const QString& color, const QStri
                               .arg(color, hover));
     return button;
 }
+
+QString titleOf(const Record& record)
+{
+    return rec::stringOr(record, "title", QStringLiteral("🌍 Reloj Mundial"));
+}
 } // namespace
 
 WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
@@ -48,7 +53,7 @@ WorldClockWidget::WorldClockWidget(BoardInterface* board, const Record& record)
         applyRecordGeometry(record);
     selection_ = WorldClockSelection::fromRecord(record);
 
-    buildUi(rec::stringOr(record, "title", QStringLiteral("🌍 Reloj Mundial")));
+    buildUi(titleOf(record));
 
     setTicking(true);
 
@@ -129,12 +134,24 @@ void WorldClockWidget::buildUi(const QString& title)
     layout->addLayout(buttons);
 }
 
-SearchTexts WorldClockWidget::searchText() const
+namespace {
+SearchTexts textsOf(const QString& title, const WorldClockSelection& selection)
 {
-    SearchTexts texts = BaseWidget::searchText();
-    for (const QString& city : selection_.names())
+    SearchTexts texts{SearchText::title(title)};
+    for (const QString& city : selection.names())
         texts.append({QStringLiteral("city"), city});
     return texts;
+}
+} // namespace
+
+SearchTexts WorldClockWidget::searchText() const
+{
+    return textsOf(title_edit->text(), selection_);
+}
+
+SearchTexts WorldClockWidget::searchTextOf(const Record& record)
+{
+    return textsOf(titleOf(record), WorldClockSelection::fromRecord(record));
 }
 
 Record WorldClockWidget::to_dict() const

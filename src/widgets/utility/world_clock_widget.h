@@ -29,6 +29,8 @@ public:
 
     Record to_dict() const override;
     SearchTexts searchText() const override;
+    // What searchText() gives for the widget of `record`, without building it.
+    static SearchTexts searchTextOf(const Record& record);
     void cambiar_color() override;
 
     // Shows the local time and one row per shown city, at the clock's current instant.
