@@ -17,14 +17,21 @@ const QString kWithoutName = QStringLiteral("without a name");
 
 using csvcolumns::Field;
 
+// A byte-order mark inside the text (files joined one after another) is no part of any value: a name made of one
+// alone would be stored as a name that reads back empty.
+QString withoutMarks(QString value)
+{
+    return value.remove(QChar(0xFEFF));
+}
+
 QString cell(const QStringList& row, qsizetype column)
 {
-    return column >= 0 && column < row.size() ? row.at(column) : QString();
+    return column >= 0 && column < row.size() ? withoutMarks(row.at(column)) : QString();
 }
 
 bool blankRow(const QStringList& row)
 {
-    return std::all_of(row.cbegin(), row.cend(), [](const QString& c) { return c.trimmed().isEmpty(); });
+    return std::all_of(row.cbegin(), row.cend(), [](const QString& c) { return withoutMarks(c).trimmed().isEmpty(); });
 }
 
 QString firstCell(const QStringList& row, const csvcolumns::Mapping& mapping, Field field)

@@ -281,6 +281,13 @@ void TestContactImport::skippedRowsAreReported()
     QCOMPARE(batch.skipped.total(), 2);
     QCOMPARE(batch.skipped.describe(), QStringLiteral("2 without a name"));
 
+    // Two files joined: the second one's byte-order mark is a line of its own, or starts a name.
+    batch = contactimport::readCsv("Name,Email\r\nAna,\r\n\xEF\xBB\xBF\r\n\xEF\xBB\xBF,c@x\r\n\xEF\xBB\xBF"
+                                   "Bob,\r\n",
+                                   kNow);
+    QCOMPARE(summary(batch.contacts), (QStringList{"Ana|||||", "Bob|||||"}));
+    QCOMPARE(batch.skipped.total(), 1);
+
     batch = contactimport::readCsv("Mail,Telephone number\na@x,555\n", kNow);
     QVERIFY(batch.contacts.isEmpty());
     QCOMPARE(batch.skipped.total(), 1);
