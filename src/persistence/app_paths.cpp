@@ -35,7 +35,7 @@ QString AppPaths::machineDirFor(const QString& dataDir)
            QString::fromLatin1(key.toHex().left(16));
 }
 
-AppPaths AppPaths::forProgram()
+AppPaths AppPaths::forProgram(const OpenBoardCheck& isOpen)
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     const QString userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -45,7 +45,7 @@ AppPaths AppPaths::forProgram()
         QDir().mkpath(userDataDir);
         return AppPaths(userDataDir, QDir::currentPath(), icon, machineDirFor(userDataDir));
     }
-    const AppPaths resolved = resolve(programDir, userDataDir, QDir::currentPath());
+    const AppPaths resolved = resolve(programDir, userDataDir, QDir::currentPath(), isOpen);
     return AppPaths(resolved.dataDir(), resolved.workDir(), icon, machineDirFor(resolved.dataDir()));
 }
 
@@ -74,10 +74,17 @@ QString AppPaths::installedIconFor(const QString& programDir)
     return QString();
 }
 
-AppPaths AppPaths::resolve(const QString& programDir, const QString& userDataDir, const QString& workDir)
+AppPaths AppPaths::resolve(const QString& programDir, const QString& userDataDir, const QString& workDir,
+                           const OpenBoardCheck& isOpen)
 {
     if (canWriteIn(programDir))
         return AppPaths(programDir, workDir);
+    if (isOpen && isOpen(programDir)) {
+        logLine(QStringLiteral(
+                    "⚠️  The program folder %1 cannot be written, but its board is open: this start goes to it")
+                    .arg(QDir::toNativeSeparators(programDir)));
+        return AppPaths(programDir, workDir);
+    }
     QDir().mkpath(userDataDir);
     logLine(QStringLiteral("⚠️  The program folder %1 cannot be written; keeping the board in %2")
                 .arg(QDir::toNativeSeparators(programDir), QDir::toNativeSeparators(userDataDir)));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Where the program's files live. Everything the user makes sits in the data folder (the program's own folder
 // unless it cannot be written or the program is installed, or the folder given with --board): the board file,
 // window state, templates, contacts file and decks. The data folder may be shared between computers by a
@@ -14,14 +16,19 @@ public:
     // (tests); the program's own factories below give the per-user one.
     AppPaths(QString dataDir, QString workDir, QString installedIcon = QString(), QString machineDir = QString());
 
+    // Whether a program on this computer has the board kept in `dataDir` open now.
+    using OpenBoardCheck = std::function<bool(const QString& dataDir)>;
+
     // The program's folder when writable, else the per-user data folder (said once on standard output); the
     // per-user data folder at once for an installed program. The current working folder for the rest.
-    static AppPaths forProgram();
+    static AppPaths forProgram(const OpenBoardCheck& isOpen = {});
     // The board kept in `boardDir` (chosen by the user), created when missing.
     static AppPaths forBoard(const QString& boardDir);
-    // The rule behind forProgram(): `programDir` when a file can be created in it, else `userDataDir`, where the
-    // board of `programDir` is copied when `userDataDir` has none yet.
-    static AppPaths resolve(const QString& programDir, const QString& userDataDir, const QString& workDir);
+    // The rule behind forProgram(): `programDir` when a file can be created in it or its board is open (`isOpen`:
+    // the folder may have been made read-only since, and a later start must reach that board, not open another),
+    // else `userDataDir`, where the board of `programDir` is copied when `userDataDir` has none yet.
+    static AppPaths resolve(const QString& programDir, const QString& userDataDir, const QString& workDir,
+                            const OpenBoardCheck& isOpen = {});
 
     // Whether the program in `programDir` was installed: its desktop entry lies in ../share/applications.
     static bool isInstalled(const QString& programDir);

@@ -1,5 +1,7 @@
 #include "persistence/board_lock.h"
 
+#include <QFileInfo>
+
 BoardLock::BoardLock(const QString& lockPath)
     : lock_(lockPath)
 {
@@ -12,4 +14,16 @@ BoardLock::Result BoardLock::acquire()
     if (lock_.tryLock(100))
         return Result::Acquired;
     return lock_.error() == QLockFile::LockFailedError ? Result::AlreadyOpen : Result::Failed;
+}
+
+bool BoardLock::isHeld(const QString& lockPath)
+{
+    if (!QFileInfo::exists(lockPath))
+        return false;
+    BoardLock probe(lockPath);
+    if (probe.lock_.tryLock(0)) {
+        probe.release();
+        return false;
+    }
+    return probe.lock_.error() == QLockFile::LockFailedError;
 }

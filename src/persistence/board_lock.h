@@ -14,6 +14,8 @@ public:
     explicit BoardLock(const QString& lockPath);
 
     Result acquire();
+    // Whether another process holds the lock at `lockPath` now (a lock left by a process that has ended is not held).
+    static bool isHeld(const QString& lockPath);
     void release() { lock_.unlock(); }
     QString path() const { return lock_.fileName(); }
 

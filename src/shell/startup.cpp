@@ -182,6 +182,12 @@ void addNote(BoardInterface& board, const QString& text)
     board.guardar_notas();
     logLine(QStringLiteral("🗒️ Note added from the command line"));
 }
+
+// Whether a program on this computer has the board of `dataDir` open: it holds the board's lock.
+bool boardOpenIn(const QString& dataDir)
+{
+    return BoardLock::isHeld(boardLockPath(AppPaths(dataDir, QString(), QString(), AppPaths::machineDirFor(dataDir))));
+}
 } // namespace
 
 QString boardLockPath(const AppPaths& paths)
@@ -259,8 +265,8 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         // never written.
         UnixSignalWatcher signals(&app);
 
-        const AppPaths paths =
-            commandLine.boardDir.isEmpty() ? AppPaths::forProgram() : AppPaths::forBoard(commandLine.boardDir);
+        const AppPaths paths = commandLine.boardDir.isEmpty() ? AppPaths::forProgram(boardOpenIn)
+                                                              : AppPaths::forBoard(commandLine.boardDir);
         if (!QFileInfo(paths.dataDir()).isDir()) {
             logLine(QStringLiteral("❌ The board folder %1 cannot be created")
                         .arg(QDir::toNativeSeparators(paths.dataDir())));

@@ -2,6 +2,7 @@
 #include "log_capture.h"
 
 #include "persistence/app_paths.h"
+#include "persistence/board_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void filesOfABoard_data();
     void filesOfABoard();
     void unwritableProgramFolderFallsBackToUserData();
+    void unwritableProgramFolderWhoseBoardIsOpenIsKept();
     void installedProgramFindsItsIcon();
     void boardFolderFromTheCommandLineIsMade();
     void machineFolderIsNamedByTheBoardFolder();
@@ -69,6 +71,40 @@ void TestAppPaths::unwritableProgramFolderFallsBackToUserData()
     QCOMPARE(normal.dataDir(), dir.path());
     QCOMPARE(log.count(QStringLiteral("cannot be written")), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"program"}));
+}
+
+void TestAppPaths::unwritableProgramFolderWhoseBoardIsOpenIsKept()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("program")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString program = dir.filePath(QStringLiteral("program/bin"));
+    const QString userData = dir.filePath(QStringLiteral("user/data"));
+    const QString lockPath = dir.filePath(QStringLiteral("board.lock"));
+    QStringList asked;
+    const auto isOpen = [&](const QString& dataDir) {
+        asked << dataDir;
+        return dataDir == program && BoardLock::isHeld(lockPath);
+    };
+    // With no board open, the per-user folder.
+    QCOMPARE(AppPaths::resolve(program, userData, dir.path(), isOpen).dataDir(), userData);
+    QCOMPARE(asked, QStringList{program});
+
+    // With the program folder's board open (the folder made read-only since), that board: the later start hands
+    // its request to it.
+    BoardLock open(lockPath);
+    QCOMPARE(open.acquire(), BoardLock::Result::Acquired);
+    LogCapture log;
+    QCOMPARE(AppPaths::resolve(program, userData, dir.path(), isOpen).dataDir(), program);
+    QVERIFY(log.contains(QStringLiteral("its board is open")));
+    QCOMPARE(log.count(QStringLiteral("keeping the board in")), 0);
+    open.release();
+
+    // A writable program folder is taken without asking.
+    asked.clear();
+    QCOMPARE(AppPaths::resolve(dir.path(), userData, dir.path(), isOpen).dataDir(), dir.path());
+    QVERIFY(asked.isEmpty());
 }
 
 void TestAppPaths::installedProgramFindsItsIcon()

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void staleLockIsTakenOver();
     void oldLockOfARunningProgramIsNotTakenOver();
     void lockThatCannotBeMadeFails();
+    void heldOnlyWhileItsHolderHasIt();
 };
 
 void TestBoardLock::oneHolderAtATime()
@@ -47,6 +48,7 @@ void TestBoardLock::staleLockIsTakenOver()
     waitpid(child, &status, 0);
     QCOMPARE(WEXITSTATUS(status), 0);
     QVERIFY(QFile::exists(lockPath));
+    QVERIFY(!BoardLock::isHeld(lockPath));
 
     BoardLock lock(lockPath);
     QCOMPARE(lock.acquire(), BoardLock::Result::Acquired);
@@ -77,6 +79,23 @@ void TestBoardLock::lockThatCannotBeMadeFails()
     blocker.close();
     BoardLock lock(dir.filePath(QStringLiteral("file/notas.json.lock")));
     QCOMPARE(lock.acquire(), BoardLock::Result::Failed);
+}
+
+void TestBoardLock::heldOnlyWhileItsHolderHasIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notas.json.lock"));
+    QVERIFY(!BoardLock::isHeld(path));
+    BoardLock holder(path);
+    QCOMPARE(holder.acquire(), BoardLock::Result::Acquired);
+    QVERIFY(BoardLock::isHeld(path));
+    // Asking leaves the lock as it was.
+    QVERIFY(BoardLock::isHeld(path));
+    BoardLock other(path);
+    QCOMPARE(other.acquire(), BoardLock::Result::AlreadyOpen);
+    holder.release();
+    QVERIFY(!BoardLock::isHeld(path));
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestBoardLock)

@@ -127,6 +127,84 @@ private:
     QProcess process_;
     QByteArray output_;
 };
+
+// The program in a folder of its own (an unpacked build, say), with per-user folders of its own. Made under the
+// system's temporary folder, which every user can enter: the build tree may sit where the user the program runs as
+// cannot (a clone in /root). Root writes everywhere: there the program runs as the unprivileged user "nobody", who
+// owns the program's folder and may write only where these folders let it.
+struct ProgramFolder {
+    QTemporaryDir sandbox{QDir::tempPath() + QStringLiteral("/tst_program-XXXXXX")};
+    QString program;
+    QString binary;
+    QString data;
+    QString runtime;
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+
+    static constexpr QFile::Permissions kOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+    // False, with the reason, when the program cannot be run as such a user here.
+    bool make(QString* whyNot)
+    {
+        program = sandbox.filePath(QStringLiteral("program"));
+        data = sandbox.filePath(QStringLiteral("data"));
+        runtime = sandbox.filePath(QStringLiteral("run"));
+        binary = program + QStringLiteral("/velmora");
+        QDir().mkpath(program);
+        QDir().mkpath(data);
+        QDir().mkpath(runtime);
+        if (::link(VELMORA_BINARY, QFile::encodeName(binary).constData()) != 0 &&
+            !QFile::copy(QStringLiteral(VELMORA_BINARY), binary)) {
+            *whyNot = QStringLiteral("The program cannot be put in a folder of its own");
+            return false;
+        }
+        QFile::setPermissions(sandbox.path(), kOpen);
+        QFile::setPermissions(program, kOpen);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (uid == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody) {
+                *whyNot = QStringLiteral("Running as root, and there is no user nobody to run the program as");
+                return false;
+            }
+            uid = nobody->pw_uid;
+            gid = nobody->pw_gid;
+            for (const QString& folder : {program, data, runtime}) {
+                if (::chown(QFile::encodeName(folder).constData(), uid, gid) != 0) {
+                    *whyNot = QStringLiteral("%1 cannot be given to the user nobody").arg(folder);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    void setProgramWritable(bool writable) const
+    {
+        QFile::setPermissions(program, writable ? kOpen : kOpen & ~QFile::WriteOwner);
+    }
+    // The board the program keeps in its per-user data folder when its own folder cannot be written.
+    QString userBoard() const { return data + QStringLiteral("/Velmora/Velmora/notas.json"); }
+    // `run` runs as that user, with these per-user folders, in the data folder.
+    void configure(Run& run, const Home& home) const
+    {
+        QProcessEnvironment env = home.environment();
+        env.insert(QStringLiteral("HOME"), data);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        run.process().setWorkingDirectory(data);
+        if (uid != ::geteuid()) {
+            copyNamedFile(env, QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions="), sandbox.path());
+            copyNamedFile(env, QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("configfile="), sandbox.path());
+            run.process().setChildProcessModifier([uid = uid, gid = gid] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(126);
+            });
+        }
+        run.process().setProcessEnvironment(env);
+    }
+};
 } // namespace
 
 class TestProgram : public QObject {
@@ -147,6 +225,7 @@ private Q_SLOTS:
     void lockFromAnotherComputerBlocksNothing_data();
     void lockFromAnotherComputerBlocksNothing();
     void unwritableProgramFolderStartsFromTheBoardBesideIt();
+    void programFolderMadeReadOnlyWhileOpenKeepsOneBoard();
 };
 
 void TestProgram::helpVersionAndMistakes_data()
@@ -446,73 +525,66 @@ void TestProgram::lockFromAnotherComputerBlocksNothing()
 
 void TestProgram::unwritableProgramFolderStartsFromTheBoardBesideIt()
 {
-    // The program in a folder of its own, beside the board the user had there. The folder is made under the
-    // system's temporary folder, which every user can enter: the build tree may sit where the user the program
-    // runs as below cannot (a clone in /root).
-    QTemporaryDir sandbox(QDir::tempPath() + QStringLiteral("/tst_program-XXXXXX"));
-    QVERIFY(sandbox.isValid());
-    const QString program = sandbox.filePath(QStringLiteral("program"));
-    QDir().mkpath(program);
-    const QString binary = program + QStringLiteral("/velmora");
-    if (::link(VELMORA_BINARY, QFile::encodeName(binary).constData()) != 0)
-        QVERIFY(QFile::copy(QStringLiteral(VELMORA_BINARY), binary));
-    writeFile(program + QStringLiteral("/notas.json"), kBoard);
-    writeFile(program + QStringLiteral("/window_config.json"), R"({"transparent_mode": false})");
-    const QString data = sandbox.filePath(QStringLiteral("data"));
-    const QString runtime = sandbox.filePath(QStringLiteral("run"));
-    QDir().mkpath(data);
-    QDir().mkpath(runtime);
-
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                      QFile::ReadOther | QFile::ExeOther;
-    QFile::setPermissions(sandbox.path(), open);
-    QFile::setPermissions(program, open & ~QFile::WriteOwner);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // Root writes everywhere: run as the unprivileged user "nobody", who may write only in its data folder.
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    if (uid == 0) {
-        const passwd* nobody = ::getpwnam("nobody");
-        if (!nobody)
-            QSKIP("Running as root, and there is no user nobody to run the program as");
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-        QVERIFY(::chown(QFile::encodeName(data).constData(), uid, gid) == 0);
-        QVERIFY(::chown(QFile::encodeName(runtime).constData(), uid, gid) == 0);
-    }
+    // The program in a folder of its own that cannot be written, beside the board the user had there.
+    ProgramFolder folder;
+    QString whyNot;
+    if (!folder.make(&whyNot))
+        QSKIP(qPrintable(whyNot));
+    writeFile(folder.program + QStringLiteral("/notas.json"), kBoard);
+    writeFile(folder.program + QStringLiteral("/window_config.json"), R"({"transparent_mode": false})");
+    folder.setProgramWritable(false);
 
     Home home;
-    Run run(home, {}, binary);
-    QProcessEnvironment env = home.environment();
-    env.insert(QStringLiteral("HOME"), data);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    run.process().setProcessEnvironment(env);
-    run.process().setWorkingDirectory(data);
-    if (uid != ::geteuid()) {
-        copyNamedFile(env, QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions="), sandbox.path());
-        copyNamedFile(env, QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("configfile="), sandbox.path());
-        run.process().setProcessEnvironment(env);
-        run.process().setChildProcessModifier([uid, gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(126);
-        });
-    }
+    Run run(home, {}, folder.binary);
+    folder.configure(run, home);
     run.start();
-    const QString board = data + QStringLiteral("/Velmora/Velmora/notas.json");
     QTRY_VERIFY_WITH_TIMEOUT(run.said("Menus ready") || run.ended(), 60000);
     QVERIFY2(!run.ended(), run.output().constData());
     QVERIFY2(run.said("Copied the board beside the program"), run.output().constData());
     run.terminate();
-    QFile::setPermissions(program, open);
+    folder.setProgramWritable(true);
 
     // The user's notes, not the example notes, in the per-user folder; the program's folder as it was.
-    const QByteArray moved = readAll(board);
+    const QByteArray moved = readAll(folder.userBoard());
     QVERIFY2(moved.contains("Beside the program"), moved.constData());
     QVERIFY(!moved.contains("Note Example"));
-    QVERIFY(QFileInfo::exists(data + QStringLiteral("/Velmora/Velmora/window_config.json")));
-    QCOMPARE(readAll(program + QStringLiteral("/notas.json")), kBoard);
+    QVERIFY(QFileInfo::exists(folder.data + QStringLiteral("/Velmora/Velmora/window_config.json")));
+    QCOMPARE(readAll(folder.program + QStringLiteral("/notas.json")), kBoard);
+}
+
+void TestProgram::programFolderMadeReadOnlyWhileOpenKeepsOneBoard()
+{
+    ProgramFolder folder;
+    QString whyNot;
+    if (!folder.make(&whyNot))
+        QSKIP(qPrintable(whyNot));
+    writeFile(folder.program + QStringLiteral("/notas.json"), kBoard);
+    Home home;
+    Run board(home, {}, folder.binary);
+    folder.configure(board, home);
+    board.start();
+    QTRY_VERIFY_WITH_TIMEOUT(board.said("Menus ready") || board.ended(), 60000);
+    QVERIFY2(!board.ended(), board.output().constData());
+    QVERIFY2(!board.said("cannot be written"), board.output().constData());
+
+    // The folder turns read-only under the open board (its permissions changed, a remount): a later start hands
+    // its note to that board rather than opening another one in the per-user folder.
+    folder.setProgramWritable(false);
+    Run note(home, {QStringLiteral("--new-note"), QStringLiteral("After the change")}, folder.binary);
+    folder.configure(note, home);
+    QCOMPARE(note.finish(), 0);
+    QVERIFY2(note.said("Handed 1 note(s)"), note.output().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(board.said("Note added from the command line"), 30000);
+    QVERIFY(!QFileInfo::exists(folder.userBoard()));
+
+    // Writable again, the open board saves it in its own file by itself (its save is retried).
+    folder.setProgramWritable(true);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(folder.program + QStringLiteral("/notas.json")).contains("After the change"),
+                             60000);
+    board.terminate();
+    QCOMPARE(board.process().exitCode(), 0);
+    QVERIFY(readAll(folder.program + QStringLiteral("/notas.json")).contains("Beside the program"));
+    QVERIFY(!QFileInfo::exists(folder.userBoard()));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
