@@ -109,8 +109,9 @@ Q_SIGNALS:
     // history keeps a generation of it).
     void foreignVersionArriving();
 
-private:
-    // Holds every save asked for while it lives, and asks for one afterwards if any was held.
+public:
+    // Holds every save asked for while it lives, and asks for one afterwards if any was held (a load, or many notes
+    // added at once).
     class HoldSaves {
     public:
         explicit HoldSaves(BoardStorage* storage);
@@ -122,6 +123,7 @@ private:
         BoardStorage* storage_;
     };
 
+private:
     bool loadBoardFile();
     // Where each record of the file comes from, in the file's order: a widget, or a record kept unread, put back
     // at the place it was read from.

@@ -16,6 +16,11 @@ const QCommandLineOption kNewNote(QStringLiteral("new-note"),
                                   QStringLiteral("Adds a note with <text> to the board; when the board is already "
                                                  "open, the running program adds it. May be given more than once."),
                                   QStringLiteral("text"));
+const QCommandLineOption kRequestId(QStringLiteral("request-id"),
+                                    QStringLiteral("Names this start's notes for the board already open: a later "
+                                                   "start with the same <id> adds none of them again, so a script "
+                                                   "may run again after a failure."),
+                                    QStringLiteral("id"));
 
 void declare(QCommandLineParser& parser)
 {
@@ -25,6 +30,7 @@ void declare(QCommandLineParser& parser)
     parser.addOption(kVersion);
     parser.addOption(kBoard);
     parser.addOption(kNewNote);
+    parser.addOption(kRequestId);
 }
 
 enum class Kind { NotOurs, Flag, ValueInline, ValueNext };
@@ -32,7 +38,7 @@ enum class Kind { NotOurs, Flag, ValueInline, ValueNext };
 // Whether `argument` is one of the program's own options, and where its value is.
 Kind kindOf(const QString& argument)
 {
-    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kBoard, &kNewNote}) {
+    for (const QCommandLineOption* option : {&kHelp, &kVersion, &kBoard, &kNewNote, &kRequestId}) {
         for (const QString& name : option->names()) {
             const QString dashed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
             if (argument == dashed)
@@ -117,5 +123,13 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         }
     }
     result.newNotes = parser.values(kNewNote);
+    if (parser.isSet(kRequestId)) {
+        result.requestId = parser.value(kRequestId).trimmed();
+        if (result.requestId.isEmpty()) {
+            result.action = Action::Fail;
+            result.error = QStringLiteral("The id given with --request-id is empty.");
+            return result;
+        }
+    }
     return result;
 }

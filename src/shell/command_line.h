@@ -17,6 +17,9 @@ public:
     QString boardDir;
     // Texts of the notes to add to the board, in the order given.
     QStringList newNotes;
+    // Names this start's notes for the board already open: a later start with the same id adds none of them again
+    // (a script may run again after a failure). Empty when not given.
+    QString requestId;
     // The program's name followed by every argument that is not the program's own.
     QStringList qtArguments;
     // Why the command line cannot be used (Action::Fail).

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 InstanceClient::Result InstanceClient::send(const QString& path, const InstanceRequest& request, int timeoutMs,
@@ -33,19 +35,26 @@ InstanceClient::Result InstanceClient::send(const QString& path, const InstanceR
 
     socket.write(request.encode());
     socket.waitForBytesWritten(timeoutMs);
-    const QDeadlineTimer deadline(timeoutMs);
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            break;
-        answer += socket.readAll();
-        if (answer.size() > 4096)
-            break;
+    // A board adding many notes says now and then how far it got: each such line gives it `timeoutMs` more.
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        while (!socket.canReadLine()) {
+            if (socket.bytesAvailable() > 4096 ||
+                !socket.waitForReadyRead(static_cast<int>(std::max<qint64>(0, deadline.remainingTime())))) {
+                const QByteArray partial = socket.readAll().trimmed();
+                if (!partial.isEmpty())
+                    return fail(QString::fromUtf8(partial));
+                return fail(deadline.hasExpired() ? QStringLiteral("the running board did not answer in time")
+                                                  : QStringLiteral("the running board closed the connection"));
+            }
+        }
+        const QByteArray line = socket.readLine();
+        if (InstanceRequest::isProgressReply(line)) {
+            deadline.setRemainingTime(timeoutMs);
+            continue;
+        }
+        if (line == InstanceRequest::okReply())
+            return Result::Delivered;
+        return fail(QString::fromUtf8(line.trimmed()));
     }
-    if (answer == InstanceRequest::okReply())
-        return Result::Delivered;
-    if (answer.isEmpty())
-        return fail(deadline.hasExpired() ? QStringLiteral("the running board did not answer in time")
-                                          : QStringLiteral("the running board closed the connection"));
-    return fail(QString::fromUtf8(answer.trimmed()));
 }

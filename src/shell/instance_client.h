@@ -17,7 +17,8 @@ public:
     };
 
     // Sends `request` to the socket at `path` and waits for the answer, at most `timeoutMs` (a board that is still
-    // loading answers once its event loop runs).
+    // loading answers once its event loop runs) after sending it or after the board last said how far it got with
+    // the request's notes.
     static Result send(const QString& path, const InstanceRequest& request, int timeoutMs, QString* error = nullptr);
 
     static constexpr int kAnswerTimeoutMs = 30000;

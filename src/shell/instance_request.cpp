@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 QByteArray InstanceRequest::encode() const
 {
@@ -12,6 +13,8 @@ QByteArray InstanceRequest::encode() const
     object.insert(QStringLiteral("new_notes"), QJsonArray::fromStringList(newNotes));
     if (!activationToken.isEmpty())
         object.insert(QStringLiteral("activation_token"), activationToken);
+    if (!requestId.isEmpty())
+        object.insert(QStringLiteral("request_id"), requestId);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -36,6 +39,10 @@ std::optional<InstanceRequest> InstanceRequest::decode(const QByteArray& line)
     if (!token.isUndefined() && !token.isString())
         return std::nullopt;
     request.activationToken = token.toString();
+    const QJsonValue id = document.object().value(QStringLiteral("request_id"));
+    if (!id.isUndefined() && !id.isString())
+        return std::nullopt;
+    request.requestId = id.toString();
     return request;
 }
 
@@ -70,6 +77,11 @@ QString InstanceRequest::socketPath(const QString& runtimeDir, const QString& bo
     return runtimeDir + QStringLiteral("/velmora-%1.socket").arg(QString::fromLatin1(hash));
 }
 
+QString InstanceRequest::newRequestId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 QByteArray InstanceRequest::okReply()
 {
     return QByteArrayLiteral("ok\n");
@@ -80,4 +92,14 @@ QByteArray InstanceRequest::errorReply(const QString& why)
     QString text = why;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return "error: " + text.toUtf8() + '\n';
+}
+
+QByteArray InstanceRequest::progressReply(qsizetype added, qsizetype total)
+{
+    return "adding " + QByteArray::number(added) + ' ' + QByteArray::number(total) + '\n';
+}
+
+bool InstanceRequest::isProgressReply(const QByteArray& line)
+{
+    return line.startsWith("adding ") && line.endsWith('\n');
 }

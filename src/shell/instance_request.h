@@ -8,7 +8,9 @@
 
 // What a second start of the program asks of the one that already has the same board open: add notes, or (with
 // no notes) bring the board to the front, with the desktop's activation token when this start was given one.
-// Sent as one line of JSON over a local socket; the answer is one line, "ok" or "error: <why>".
+// Sent as one line of JSON over a local socket; the answer is one line, "ok" or "error: <why>". A request with an
+// id is told meanwhile how far the board got with its notes ("adding <done> <total>" lines), and a request whose
+// id the board has taken already adds nothing again.
 class InstanceRequest {
 public:
     // Longest request accepted: a note of a few hundred kilobytes is plenty; anything longer is refused unread.
@@ -18,6 +20,9 @@ public:
     // The token the desktop gave this start to bring a window of it to the front (XDG activation). Wayland lets no
     // window come forward on its own: the running board needs this start's token to do so. Empty when none.
     QString activationToken;
+    // Names the request, so that the same request sent again (a start that gave up waiting and runs again) adds
+    // nothing twice. Sent by every start of this version; empty from older ones, which get no progress lines.
+    QString requestId;
 
     // The request as one line, ending in a newline.
     QByteArray encode() const;
@@ -37,6 +42,12 @@ public:
     // What a second start says once the running board took this request.
     QString deliveredText(const QString& board, const QString& platformName) const;
 
+    // A new random request id.
+    static QString newRequestId();
+
     static QByteArray okReply();
     static QByteArray errorReply(const QString& why);
+    // How far the board got with a request's notes; each such line tells the sender the board is still at it.
+    static QByteArray progressReply(qsizetype added, qsizetype total);
+    static bool isProgressReply(const QByteArray& line);
 };

@@ -283,6 +283,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         InstanceRequest request;
         request.newNotes = commandLine.newNotes;
         request.activationToken = InstanceRequest::launchActivationToken();
+        request.requestId = commandLine.requestId.isEmpty() ? InstanceRequest::newRequestId() : commandLine.requestId;
         const QString socketPath = instanceSocketPath(paths);
         switch (handOff(socketPath, request, paths)) {
         case InstanceClient::Result::Delivered:
@@ -336,6 +337,8 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
 
         std::unique_ptr<VentanaTransparente> board;
         std::unique_ptr<BoardReminders> reminders;
+        // While a later start's notes go in, the board saves once they are in (see InstanceServer::notesAdded).
+        std::unique_ptr<BoardStorage::HoldSaves> heldSaves;
         // Later starts on this board hand their requests over; they are served once the event loop runs.
         InstanceServer server;
         QString listenError;
@@ -345,6 +348,11 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
             if (board)
                 addNote(*board, text);
         });
+        QObject::connect(&server, &InstanceServer::notesStarted, &app, [&board, &heldSaves] {
+            if (board)
+                heldSaves = std::make_unique<BoardStorage::HoldSaves>(board->storage());
+        });
+        QObject::connect(&server, &InstanceServer::notesAdded, &app, [&heldSaves] { heldSaves.reset(); });
         QObject::connect(&server, &InstanceServer::raiseRequested, &app, [&board](const QString& token) {
             BoardTray::showBoard(board.get(), token);
             InstanceRequest asked;
@@ -367,6 +375,8 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
             reminders->start();
             for (const QString& text : commandLine.newNotes)
                 addNote(*board, text);
+            if (!commandLine.newNotes.isEmpty())
+                server.rememberTaken(request.requestId);
         } catch (const std::exception& e) {
             Dialogs::current().critical(nullptr, QStringLiteral("Error"),
                                         QStringLiteral("No se pudo iniciar la aplicación: %1").arg(errorText(e)));
@@ -407,6 +417,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         if (board && watchBoard)
             watchBoard(*board);
         QApplication::exec();
+        heldSaves.reset();
         reminders.reset();
         delegate.reset();
         board.reset();

@@ -2,8 +2,10 @@
 
 #include "shell/instance_client.h"
 #include "shell/instance_request.h"
+#include "shell/instance_request_log.h"
 #include "shell/instance_server.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -38,12 +40,38 @@ struct SendInBackground {
     ~SendInBackground() { thread->wait(); }
 };
 
-InstanceRequest notes(const QStringList& texts)
+InstanceRequest notes(const QStringList& texts, const QString& id = QString())
 {
     InstanceRequest request;
     request.newNotes = texts;
+    request.requestId = id;
     return request;
 }
+
+QStringList numbered(int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << QStringLiteral("note %1").arg(i);
+    return texts;
+}
+
+// A board that takes `msPerNote` of work to add each note, and records every note it was given.
+struct SlowBoard {
+    QStringList added;
+    int msPerNote = 0;
+
+    void connectTo(InstanceServer& server)
+    {
+        QObject::connect(&server, &InstanceServer::newNoteRequested, &server, [this](const QString& text) {
+            QElapsedTimer work;
+            work.start();
+            while (work.elapsed() < msPerNote) {
+            }
+            added << text;
+        });
+    }
+};
 } // namespace
 
 class TestInstanceChannel : public QObject {
@@ -55,6 +83,11 @@ private Q_SLOTS:
     void malformedRequests();
     void socketNamedAfterTheBoard();
     void notesReachTheServerInOrder();
+    void manyNotesGoInWhileTheBoardKeepsAnswering();
+    void aLongRequestKeepsItsSenderWaiting();
+    void aRequestSentAgainAddsNothingTwice_data();
+    void aRequestSentAgainAddsNothingTwice();
+    void requestLogForgetsOnlyFinishedRequests();
     void aStartWithoutNotesAsksToRaise();
     void launchTokenFromTheEnvironment_data();
     void launchTokenFromTheEnvironment();
@@ -82,17 +115,21 @@ void TestInstanceChannel::roundTrip()
 {
     QFETCH(QStringList, texts);
     QFETCH(QString, token);
-    InstanceRequest request = notes(texts);
-    request.activationToken = token;
-    const QByteArray line = request.encode();
-    QVERIFY(line.endsWith('\n'));
-    QCOMPARE(line.count('\n'), 1);
-    // A request without a token reads as before, so a board run by an earlier version takes it.
-    QCOMPARE(line.contains("activation_token"), !token.isEmpty());
-    const std::optional<InstanceRequest> back = InstanceRequest::decode(line);
-    QVERIFY(back);
-    QCOMPARE(back->newNotes, texts);
-    QCOMPARE(back->activationToken, token);
+    for (const QString& id : {QString(), QStringLiteral("5f0c3d2e-request")}) {
+        InstanceRequest request = notes(texts, id);
+        request.activationToken = token;
+        const QByteArray line = request.encode();
+        QVERIFY(line.endsWith('\n'));
+        QCOMPARE(line.count('\n'), 1);
+        // A request without a token or an id reads as before, so a board run by an earlier version takes it.
+        QCOMPARE(line.contains("activation_token"), !token.isEmpty());
+        QCOMPARE(line.contains("request_id"), !id.isEmpty());
+        const std::optional<InstanceRequest> back = InstanceRequest::decode(line);
+        QVERIFY(back);
+        QCOMPARE(back->newNotes, texts);
+        QCOMPARE(back->activationToken, token);
+        QCOMPARE(back->requestId, id);
+    }
 }
 
 void TestInstanceChannel::malformedRequests_data()
@@ -105,6 +142,7 @@ void TestInstanceChannel::malformedRequests_data()
     QTest::newRow("notes not a list") << QByteArray("{\"new_notes\":\"x\"}\n");
     QTest::newRow("a note that is not text") << QByteArray("{\"new_notes\":[\"a\",1]}\n");
     QTest::newRow("a token that is not text") << QByteArray("{\"new_notes\":[],\"activation_token\":7}\n");
+    QTest::newRow("a request id that is not text") << QByteArray("{\"new_notes\":[\"a\"],\"request_id\":[1]}\n");
     QTest::newRow("too long") << QByteArray("{\"new_notes\":[\"") + QByteArray(InstanceRequest::kMaxSize, 'a') +
                                      QByteArray("\"]}\n");
 }
@@ -145,6 +183,164 @@ void TestInstanceChannel::notesReachTheServerInOrder()
     QCOMPARE(QFile::permissions(server.path()) &
                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+}
+
+void TestInstanceChannel::manyNotesGoInWhileTheBoardKeepsAnswering()
+{
+    QTemporaryDir dir;
+    InstanceServer server;
+    QVERIFY(server.listen(dir.filePath(QStringLiteral("board.socket"))));
+    SlowBoard board;
+    board.msPerNote = 2;
+    board.connectTo(server);
+    QSignalSpy started(&server, &InstanceServer::notesStarted);
+    QSignalSpy finished(&server, &InstanceServer::notesAdded);
+    QSignalSpy raised(&server, &InstanceServer::raiseRequested);
+    // The board's own timers keep running while the notes go in (a clock, a drag's repaint).
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    int ticksWhileAdding = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        if (!board.added.isEmpty() && finished.isEmpty())
+            ++ticksWhileAdding;
+    });
+
+    const QStringList texts = numbered(500);
+    SendInBackground send(server.path(), notes(texts, QStringLiteral("many")));
+    QTRY_VERIFY_WITH_TIMEOUT(!board.added.isEmpty(), 20000);
+    sinceTick.start();
+    tick.start();
+    // A later start without notes is answered before the notes are all in.
+    SendInBackground raise(server.path(), InstanceRequest());
+    QTRY_VERIFY_WITH_TIMEOUT(raise.done, 20000);
+    QCOMPARE(raise.result, InstanceClient::Result::Delivered);
+    QCOMPARE(raised.size(), 1);
+    QVERIFY2(finished.isEmpty(), "the raise waited for the notes");
+
+    QTRY_VERIFY_WITH_TIMEOUT(send.done, 60000);
+    tick.stop();
+    QCOMPARE(send.result, InstanceClient::Result::Delivered);
+    QCOMPARE(board.added, texts);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY2(ticksWhileAdding > 10, qPrintable(QString::number(ticksWhileAdding)));
+    // A second's worth of notes, in stretches far shorter than that (the ceiling allows for a slow machine).
+    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+}
+
+void TestInstanceChannel::aLongRequestKeepsItsSenderWaiting()
+{
+    QTemporaryDir dir;
+    InstanceServer server;
+    QVERIFY(server.listen(dir.filePath(QStringLiteral("board.socket"))));
+    server.setProgressInterval(50);
+    SlowBoard board;
+    board.msPerNote = 10;
+    board.connectTo(server);
+    // The notes take far longer than the sender waits for a word from the board: the board's progress lines keep
+    // it waiting, and it gets its answer.
+    const QStringList texts = numbered(100);
+    QElapsedTimer took;
+    took.start();
+    SendInBackground send(server.path(), notes(texts, QStringLiteral("long")), 300);
+    QTRY_VERIFY_WITH_TIMEOUT(send.done, 60000);
+    QVERIFY2(send.result == InstanceClient::Result::Delivered, qPrintable(send.error));
+    QVERIFY(took.elapsed() > 600);
+    QCOMPARE(board.added.size(), texts.size());
+
+    // A board that goes quiet still fails the sender once its time is up.
+    board.added.clear();
+    board.msPerNote = 500;
+    SendInBackground stuck(server.path(), notes({"slow"}, QStringLiteral("stuck")), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(stuck.done, 20000);
+    QCOMPARE(stuck.result, InstanceClient::Result::Failed);
+    QCOMPARE(stuck.error, QStringLiteral("the running board did not answer in time"));
+}
+
+void TestInstanceChannel::aRequestSentAgainAddsNothingTwice_data()
+{
+    QTest::addColumn<QString>("firstId");
+    QTest::addColumn<QString>("againId");
+    QTest::addColumn<bool>("whileAdding");
+    QTest::addColumn<int>("added");
+    QTest::newRow("the same id after its answer") << "job-1"
+                                                  << "job-1" << false << 40;
+    QTest::newRow("the same id while its notes go in: both answered once they are in") << "job-1"
+                                                                                       << "job-1" << true << 40;
+    QTest::newRow("another id") << "job-1"
+                                << "job-2" << false << 80;
+    QTest::newRow("another id while the first one's notes go in: after them") << "job-1"
+                                                                              << "job-2" << true << 80;
+    // An older version's start sends no id: nothing tells its requests apart.
+    QTest::newRow("no id") << QString() << QString() << false << 80;
+}
+
+void TestInstanceChannel::aRequestSentAgainAddsNothingTwice()
+{
+    QFETCH(QString, firstId);
+    QFETCH(QString, againId);
+    QFETCH(bool, whileAdding);
+    QFETCH(int, added);
+    QTemporaryDir dir;
+    InstanceServer server;
+    QVERIFY(server.listen(dir.filePath(QStringLiteral("board.socket"))));
+    SlowBoard board;
+    board.msPerNote = 5;
+    board.connectTo(server);
+    const QStringList first = numbered(40);
+    QStringList again = first;
+    if (againId != firstId || firstId.isEmpty())
+        again.replaceInStrings(QStringLiteral("note"), QStringLiteral("other"));
+
+    SendInBackground one(server.path(), notes(first, firstId));
+    if (!whileAdding) {
+        QTRY_VERIFY_WITH_TIMEOUT(one.done, 20000);
+        QCOMPARE(one.result, InstanceClient::Result::Delivered);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!board.added.isEmpty(), 20000);
+    }
+    SendInBackground two(server.path(), notes(again, againId));
+    QTRY_VERIFY_WITH_TIMEOUT(one.done && two.done, 20000);
+    QCOMPARE(one.result, InstanceClient::Result::Delivered);
+    QCOMPARE(two.result, InstanceClient::Result::Delivered);
+    QCOMPARE(board.added.size(), added);
+    // In the order the requests came, each whole.
+    QCOMPARE(board.added.mid(0, first.size()), first);
+    if (added > first.size())
+        QCOMPARE(board.added.mid(first.size()), again);
+
+    // Taken by other means (the board's own command line), an id adds nothing either.
+    server.rememberTaken(QStringLiteral("from-the-command-line"));
+    SendInBackground three(server.path(), notes({"x"}, QStringLiteral("from-the-command-line")));
+    QTRY_VERIFY_WITH_TIMEOUT(three.done, 20000);
+    QCOMPARE(three.result, InstanceClient::Result::Delivered);
+    QCOMPARE(board.added.size(), added);
+}
+
+void TestInstanceChannel::requestLogForgetsOnlyFinishedRequests()
+{
+    using State = InstanceRequestLog::State;
+    InstanceRequestLog log;
+    QCOMPARE(log.state(QString()), State::New);
+    log.started(QString());
+    QCOMPARE(log.state(QString()), State::New);
+
+    log.started(QStringLiteral("long"));
+    for (int i = 0; i < InstanceRequestLog::kRemembered; ++i)
+        log.finished(QStringLiteral("r%1").arg(i));
+    // The oldest request still being added is never forgotten, nor is anything after it while it lasts.
+    QCOMPARE(log.state(QStringLiteral("long")), State::Adding);
+    QCOMPARE(log.state(QStringLiteral("r0")), State::Done);
+    log.finished(QStringLiteral("long"));
+    log.finished(QStringLiteral("one more"));
+    // Once it is done the oldest go, down to the number kept.
+    QCOMPARE(log.state(QStringLiteral("long")), State::New);
+    QCOMPARE(log.state(QStringLiteral("r0")), State::New);
+    QCOMPARE(log.state(QStringLiteral("r1")), State::Done);
+    QCOMPARE(log.state(QStringLiteral("one more")), State::Done);
 }
 
 void TestInstanceChannel::aStartWithoutNotesAsksToRaise()

@@ -226,6 +226,7 @@ private Q_SLOTS:
     void lockFromAnotherComputerBlocksNothing();
     void unwritableProgramFolderStartsFromTheBoardBesideIt();
     void programFolderMadeReadOnlyWhileOpenKeepsOneBoard();
+    void startRunAgainWithItsRequestIdAddsNothingTwice();
 };
 
 void TestProgram::helpVersionAndMistakes_data()
@@ -585,6 +586,37 @@ void TestProgram::programFolderMadeReadOnlyWhileOpenKeepsOneBoard()
     QCOMPARE(board.process().exitCode(), 0);
     QVERIFY(readAll(folder.program + QStringLiteral("/notas.json")).contains("Beside the program"));
     QVERIFY(!QFileInfo::exists(folder.userBoard()));
+}
+
+void TestProgram::startRunAgainWithItsRequestIdAddsNothingTwice()
+{
+    Home home;
+    const QString board = home.path(QStringLiteral("board"));
+    Run first(home, {QStringLiteral("--board"), board});
+    first.start();
+    QTRY_VERIFY_WITH_TIMEOUT(first.said("Menus ready"), 60000);
+
+    // A script runs its command again, as after a failure it could not tell from a success.
+    const QStringList arguments{QStringLiteral("--board"),      board,
+                                QStringLiteral("--new-note"),   QStringLiteral("Pay the rent"),
+                                QStringLiteral("--new-note"),   QStringLiteral("Call Ana"),
+                                QStringLiteral("--request-id"), QStringLiteral("script-42")};
+    Run once(home, arguments);
+    QCOMPARE(once.finish(), 0);
+    Run again(home, arguments);
+    QCOMPARE(again.finish(), 0);
+    QVERIFY2(again.said("Handed 2 note(s)"), again.output().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(first.said("A request already taken came again"), 30000);
+    // Another id is another request.
+    Run other(home, {QStringLiteral("--board"), board, QStringLiteral("--new-note"), QStringLiteral("Call Ana"),
+                     QStringLiteral("--request-id"), QStringLiteral("script-43")});
+    QCOMPARE(other.finish(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(first.output().count("Note added from the command line") == 3, 30000);
+
+    first.terminate();
+    const QByteArray saved = readAll(board + QStringLiteral("/notas.json"));
+    QCOMPARE(saved.count("Pay the rent"), 1);
+    QCOMPARE(saved.count("Call Ana"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
