@@ -1,6 +1,8 @@
 #include "app/board_deferral.h"
 
 #include "catalogue/widget_catalogue.h"
+#include "persistence/board_file.h"
+#include "persistence/json_file.h"
 #include "platform/console.h"
 #include "widgets/frame/board_interface.h"
 
@@ -39,12 +41,20 @@ DeferredItem::DeferredItem(BoardInterface* board, Record record)
     show();
 }
 
+Record DeferredItem::stored() const
+{
+    if (!record_.is_null())
+        return record_;
+    // Written by this program a moment ago: it reads back as it was.
+    return jsonfile::parse(QByteArray::fromRawData(text_.data(), static_cast<qsizetype>(text_.size())));
+}
+
 Record DeferredItem::to_dict() const
 {
     // The record as it was read, unless the stand-in was moved since (a template, the reach).
-    if (placeOf(record_) == geometry())
-        return record_;
-    Record record = record_;
+    Record record = stored();
+    if (placeOf(record) == geometry())
+        return record;
     record["x"] = x();
     record["y"] = y();
     record["w"] = width();
@@ -55,9 +65,13 @@ Record DeferredItem::to_dict() const
 void DeferredItem::appendRecordText(std::string& out) const
 {
     if (text_.empty() || textPlace_ != geometry()) {
+        const Record record = to_dict();
         text_.clear();
-        BoardItem::appendRecordText(text_);
+        jsonfile::append(text_, record, boardfile::kIndent, boardfile::kRecordLevel);
+        // Kept as long as the stand-in waits: no room to spare beyond the text (it grew as it was written).
+        text_.shrink_to_fit();
         textPlace_ = geometry();
+        record_ = Record();
     }
     out += text_;
 }
@@ -65,7 +79,7 @@ void DeferredItem::appendRecordText(std::string& out) const
 const std::optional<SearchTexts>& DeferredItem::recordSearchText() const
 {
     if (!searchText_)
-        searchText_ = catalogue::searchTextOf(record_);
+        searchText_ = catalogue::searchTextOf(stored());
     return *searchText_;
 }
 

@@ -39,7 +39,12 @@ protected:
     void paintEvent(QPaintEvent*) override {}
 
 private:
-    Record record_;
+    // The record (without its identity) as it was read, or as its text holds it.
+    Record stored() const;
+
+    // The record as it was read, until its text is made (at the first save); from then on only the text is kept,
+    // and the record is read back from it when asked for: each record of a large board is held once.
+    mutable Record record_;
     QString type_;
     mutable std::string text_;
     mutable QRect textPlace_;

@@ -5,6 +5,7 @@
 #include "persistence/atomic_file.h"
 #include "persistence/board_file.h"
 #include "persistence/board_merge.h"
+#include "persistence/board_values.h"
 #include "persistence/conflict_files.h"
 #include "persistence/file_watch.h"
 #include "persistence/json_file.h"
@@ -135,6 +136,13 @@ bool BoardStorage::writeBoard()
         checkDisk();
         // The whole text is made before anything touches the disk: a widget that cannot write its record leaves
         // the file as it was.
+        // Room for the board as it was last written, and some, made at once: grown step by step (each step
+        // doubling it), a large board's text would be held twice for a moment and keep room for twice its size.
+        const auto expected = static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(paths_.boardFile()).size()));
+        if (text.capacity() < expected + expected / 16) {
+            std::string().swap(text);
+            text.reserve(expected + expected / 16);
+        }
         buildText(text);
     } catch (const std::exception& e) {
         return saveFailed(errorText(e));
@@ -279,6 +287,12 @@ void BoardStorage::flushMachineState()
 
 void BoardStorage::learn(const Record& document)
 {
+    learnRecords(document);
+    learnBoard(document);
+}
+
+void BoardStorage::learnRecords(const Record& document)
+{
     known_.clear();
     if (rec::has(document, "notas") && document["notas"].is_array()) {
         for (const Record& record : document["notas"]) {
@@ -287,6 +301,10 @@ void BoardStorage::learn(const Record& document)
                 known_.insert(id, Known{contentFingerprint(record), syncstamp::stampOf(record)});
         }
     }
+}
+
+void BoardStorage::learnBoard(const Record& document)
+{
     versions_ = syncstamp::versionsOf(document);
     boardStamp_ = syncstamp::boardStampOf(document);
     // What the board holds now counts as unchanged: the next save stamps only what changes after this.
@@ -590,7 +608,7 @@ bool BoardStorage::loadBoardFile()
     QFile::remove(paths_.boardBackupFile() + QStringLiteral(".new"));
     const sharedfile::Identity identity = sharedfile::identityOf(path);
     bool read = false;
-    const QByteArray bytes = identity.exists ? readBytes(path, &read) : QByteArray();
+    QByteArray bytes = identity.exists ? readBytes(path, &read) : QByteArray();
     const QString fingerprint =
         read ? MachineState::fingerprint(std::string_view(bytes.constData(), bytes.size())) : QString();
     if (read && !machine_.lastShared().isEmpty() && fingerprint != machine_.lastShared()) {
@@ -600,20 +618,29 @@ bool BoardStorage::loadBoardFile()
         Q_EMIT foreignVersionArriving();
     }
     boardfile::Loaded loaded = boardfile::load(path, paths_.boardBackupFile(), read ? &bytes : nullptr);
+    // Parsed: the widgets are built from the document alone.
+    bytes.clear();
     boardFileDamaged_ = loaded.damaged;
     damagedCopy_ = loaded.damagedCopy;
     unsavedCopy_ = loaded.unsavedCopy;
     notices_ << loaded.notices;
     if (loaded.document.is_null())
         return false;
-    loadDocument(loaded.document);
-    learn(loaded.document);
+    // Each record is let go once its widget (or stand-in) is made: the board is held once, not twice.
+    learnRecords(loaded.document);
+    buildFrom(loaded.document, &loaded.document);
+    learnBoard(loaded.document);
     if (read)
         rememberDisk(identity, fingerprint);
     return true;
 }
 
 void BoardStorage::loadDocument(const Record& doc)
+{
+    buildFrom(doc, nullptr);
+}
+
+void BoardStorage::buildFrom(const Record& doc, Record* release)
 {
     const HoldSaves hold(this);
     const boardfile::BoardFields fields = takeFields(doc);
@@ -658,6 +685,8 @@ void BoardStorage::loadDocument(const Record& doc)
         item->_created_by_template = false;
         item->_user_created = true;
         board_->model().append(item);
+        if (release)
+            (*release)["notas"][i] = Record();
     }
     if (deferral_)
         deferral_->revealVisible();
@@ -718,7 +747,8 @@ bool BoardStorage::cargar_estado_ventana()
 {
     try {
         if (QFileInfo::exists(paths_.boardFile())) {
-            const Record doc = boardfile::readDocument(paths_.boardFile());
+            // The board's own values only: the load reads its records, once.
+            const Record doc = boardvalues::readFile(paths_.boardFile());
             const boardfile::BoardFields fields = boardfile::readFields(doc, board_->cuadro());
             board_->model().setCuadro(fields.cuadro);
             if (!fields.current_template.isEmpty())

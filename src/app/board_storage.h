@@ -144,6 +144,12 @@ private:
     syncstamp::Stamp saveStamp();
     // Takes what a document read or merged says of each record and of the board as this program's knowledge.
     void learn(const Record& document);
+    // learn() in two steps: what it says of each record, and of the board (once its widgets are built).
+    void learnRecords(const Record& document);
+    void learnBoard(const Record& document);
+    // loadDocument(); with `release` (the document itself, the board's own to change), each record is let go once
+    // its widget is made.
+    void buildFrom(const Record& doc, Record* release);
     // Sets the board's own values (work area, dots, hue, template) from a document; returns them.
     boardfile::BoardFields takeFields(const Record& document);
     // Replaces the board's widgets and values by a merged document, keeping every widget whose record is unchanged.

@@ -28,6 +28,12 @@ NoteEditor::NoteEditor(QWidget* parent)
 {
 }
 
+void NoteEditor::showEvent(QShowEvent* event)
+{
+    // QTextEdit's own handler does nothing else (it scrolls to an anchor, which a note never asks for).
+    QAbstractScrollArea::showEvent(event);
+}
+
 bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const
 {
     return source->hasImage() || QTextEdit::canInsertFromMimeData(source);

@@ -20,4 +20,8 @@ public:
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    // A note opens at the start of its text, where its caret is: QTextEdit's scroll to the caret on the first show
+    // would only lay out the caret's paragraph once more, and keep that layout (megabytes for a long paragraph on
+    // every note of a large board) until the next change.
+    void showEvent(QShowEvent* event) override;
 };
