@@ -300,6 +300,42 @@ private Q_SLOTS:
         }
     }
 
+    // Once saved, a stand-in keeps its record's text alone: it still gives back the record it was read with, moved
+    // or not, and answers the search as before.
+    void aSavedStandInGivesBackItsRecord_data() { waitingRecords(); }
+    void aSavedStandInGivesBackItsRecord()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, fromRecord);
+        BoardFixture f;
+        f.seedBoard(board(0));
+        VentanaTransparente& b = f.open();
+        const Record r = jsonfile::parse(record);
+        const QString read = QString::fromStdString(syncstamp::withoutIdentity(r).dump());
+        DeferredItem fresh(&b, r);
+        DeferredItem saved(&b, r);
+        std::string text;
+        saved.appendRecordText(text);
+        QCOMPARE(QString::fromStdString(jsonfile::parse(QByteArray::fromStdString(text)).dump()), read);
+        QCOMPARE(QString::fromStdString(saved.to_dict().dump()), read);
+        QCOMPARE(saved.recordSearchText().has_value(), fromRecord);
+        const SearchTexts expected = fresh.searchText();
+        const SearchTexts texts = saved.searchText();
+        QCOMPARE(texts.size(), expected.size());
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(texts.at(i).text, expected.at(i).text);
+
+        saved.move(saved.pos() + QPoint(5, 7));
+        Record moved = syncstamp::withoutIdentity(r);
+        moved["x"] = moved["x"].get<int>() + 5;
+        moved["y"] = moved["y"].get<int>() + 7;
+        QCOMPARE(QString::fromStdString(saved.to_dict().dump()), QString::fromStdString(moved.dump()));
+        text.clear();
+        saved.appendRecordText(text);
+        QCOMPARE(QString::fromStdString(jsonfile::parse(QByteArray::fromStdString(text)).dump()),
+                 QString::fromStdString(moved.dump()));
+    }
+
     void searchLooksThroughEveryWidget()
     {
         // The first widget of a kind is built at once (its least size is learnt from it); the second waits.
