@@ -78,4 +78,27 @@ bool write(const QString& path, int count, bool notesOnly, const QSize& screen)
     return jsonfile::writeAtomic(path, jsonfile::dump(document(count, notesOnly, screen), 4));
 }
 
+Record largeNotes(int count, int contentBytes, bool oneParagraph, const QSize& screen)
+{
+    Record doc = document(count, true, screen);
+    // Sentences with accents and a sign outside Latin-1, as typed text has; each note's own so none repeats another.
+    const std::string sentence = "a line of the note, with its café, año and naïve words — and a number ";
+    for (std::size_t i = 0; i < doc["notas"].size(); ++i) {
+        std::string content;
+        content.reserve(static_cast<std::size_t>(contentBytes) + 200);
+        int line = 0;
+        while (content.size() < static_cast<std::size_t>(contentBytes)) {
+            const std::string text = sentence + std::to_string(i) + "." + std::to_string(line++) + " ";
+            content += oneParagraph ? text : "<p>" + text + text + "</p>";
+        }
+        doc["notas"][i]["content"] = std::move(content);
+    }
+    return doc;
+}
+
+bool writeLargeNotes(const QString& path, int count, int contentBytes, bool oneParagraph, const QSize& screen)
+{
+    return jsonfile::writeAtomic(path, jsonfile::dump(largeNotes(count, contentBytes, oneParagraph, screen), 4));
+}
+
 } // namespace benchboard

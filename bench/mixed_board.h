@@ -23,4 +23,10 @@ Record document(int count, bool notesOnly, const QSize& screen = QSize(1440, 900
 // Writes document(...) to `path`; false on a write failure.
 bool write(const QString& path, int count, bool notesOnly, const QSize& screen = QSize(1440, 900));
 
+// A board of `count` notes whose content is about `contentBytes` bytes of text each: paragraphs of a line or two, or
+// with `oneParagraph` a single paragraph without a break (a long pasted line), spread over the screen as above.
+Record largeNotes(int count, int contentBytes, bool oneParagraph, const QSize& screen = QSize(1440, 900));
+bool writeLargeNotes(const QString& path, int count, int contentBytes, bool oneParagraph,
+                     const QSize& screen = QSize(1440, 900));
+
 } // namespace benchboard
