@@ -8,6 +8,8 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace placement {
 
@@ -191,14 +193,92 @@ struct Score {
     }
 };
 
+// The widgets of a stack filed by the squares of a coarse grid they reach, so that the widgets a rectangle meets are
+// found among its neighbours instead of among the whole stack: on a crowded board every spot tried is judged
+// against every widget, and a script that adds thousands of notes adds each against all those before it.
+class StackIndex {
+public:
+    static constexpr int kCell = 160;
+
+    StackIndex(const QVector<QRect>& stack, int skip)
+        : stack_(stack)
+        , seen_(stack.size(), 0)
+    {
+        for (int i = 0; i < stack.size(); ++i) {
+            if (i != skip && !stack[i].isEmpty())
+                forCells(stack[i], [&](qint64 cell) { cells_[cell].push_back(i); });
+        }
+    }
+
+    // Calls `f(j)` once for every widget of the stack that intersects `r`, in no particular order. The widgets are
+    // all found before the first call, so `f` may ask the index again.
+    template <typename F> void forEachMeeting(const QRect& r, F&& f)
+    {
+        if (r.isEmpty())
+            return;
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        std::vector<int> met;
+        forCells(r, [&](qint64 cell) {
+            const auto found = cells_.find(cell);
+            if (found == cells_.end())
+                return;
+            for (int j : found->second) {
+                if (seen_[j] == stamp_)
+                    continue;
+                seen_[j] = stamp_;
+                if (stack_[j].intersects(r))
+                    met.push_back(j);
+            }
+        });
+        for (int j : met)
+            f(j);
+    }
+
+    bool meetsAny(const QRect& r)
+    {
+        bool any = false;
+        forEachMeeting(r, [&any](int) { any = true; });
+        return any;
+    }
+
+private:
+    static qint64 cellOf(int v) { return v >= 0 ? v / kCell : -((qint64(-v) + kCell - 1) / kCell); }
+
+    // The cells `r` reaches. A widget far off the screen (a board file written elsewhere) reaches many: those past
+    // the screen are filed under one cell per row and column, so that none is filed under more than a few hundred.
+    template <typename F> static void forCells(const QRect& r, F&& f)
+    {
+        const qint64 x0 = std::max<qint64>(cellOf(r.left()), -kFar);
+        const qint64 x1 = std::min<qint64>(cellOf(r.right()), kFar);
+        const qint64 y0 = std::max<qint64>(cellOf(r.top()), -kFar);
+        const qint64 y1 = std::min<qint64>(cellOf(r.bottom()), kFar);
+        for (qint64 cy = y0; cy <= y1; ++cy) {
+            for (qint64 cx = x0; cx <= x1; ++cx)
+                f((cy << 32) ^ (cx & 0xffffffff));
+        }
+    }
+
+    // Cells this far out stand for everything beyond them.
+    static constexpr qint64 kFar = 64;
+
+    const QVector<QRect>& stack_;
+    std::unordered_map<qint64, std::vector<int>> cells_;
+    std::vector<unsigned> seen_;
+    unsigned stamp_ = 0;
+};
+
 // What already covers each widget, counted generously: the work area and every widget above it, their own
 // overlaps counted twice. Worked out on first use for each widget.
 class Coverage {
 public:
-    Coverage(const QVector<QRect>& stack, int index, const QRect& area)
+    Coverage(const QVector<QRect>& stack, int index, const QRect& area, StackIndex& widgets)
         : stack_(stack)
         , index_(index)
         , area_(area)
+        , widgets_(widgets)
         , cached_(stack.size(), -1)
     {
     }
@@ -207,10 +287,10 @@ public:
     {
         if (cached_[j] < 0) {
             qint64 sum = overlap(stack_[j], area_);
-            for (int k = j + 1; k < stack_.size(); ++k) {
-                if (k != index_)
+            widgets_.forEachMeeting(stack_[j], [&](int k) {
+                if (k > j)
                     sum += overlap(stack_[j], stack_[k]);
-            }
+            });
             cached_[j] = std::min(sum, areaOf(stack_[j]));
         }
         return cached_[j];
@@ -220,12 +300,14 @@ private:
     const QVector<QRect>& stack_;
     int index_;
     QRect area_;
+    StackIndex& widgets_;
     QVector<qint64> cached_;
 };
 
 // The Fit of `r` and, for a widget it lies over, how much it hides. Widgets at positions below `index` lie under
 // `r`, the others over it.
-Score judge(const QRect& r, const QVector<QRect>& stack, int index, const QRect& a, Coverage& coverage)
+Score judge(const QRect& r, const QVector<QRect>& stack, int index, const QRect& a, StackIndex& widgets,
+            Coverage& coverage)
 {
     Score score;
     const qint64 size = std::max<qint64>(1, areaOf(r));
@@ -234,9 +316,8 @@ Score judge(const QRect& r, const QVector<QRect>& stack, int index, const QRect&
     int titles = 0;
     int worst = 0;
     const QRect ownTitle = titleRowOf(r);
-    for (int j = 0; j < stack.size(); ++j) {
-        if (j == index || !stack[j].intersects(r))
-            continue;
+    // Each widget the spot meets (the index leaves out the widget itself, at `index`).
+    widgets.forEachMeeting(r, [&](int j) {
         touches = true;
         if (j > index) {
             own += overlap(r, stack[j]);
@@ -247,7 +328,7 @@ Score judge(const QRect& r, const QVector<QRect>& stack, int index, const QRect&
             worst = std::max(worst, int(after * 1000 / theirs));
             titles += r.intersects(titleRowOf(stack[j])) ? 1 : 0;
         }
-    }
+    });
     worst = std::max(worst, int(std::min(own, size) * 1000 / size));
     if (!touches && own == 0)
         score.fit = Fit::Free;
@@ -288,18 +369,19 @@ Spot bestSpot(const QSize& size, const QVector<QRect>& stack, int index, const Q
     for (const QPoint& p : points)
         ranked.append({preference(QRect(p, size), area, layout, key, sides), p});
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    StackIndex widgets(others, index);
     for (const auto& [pref, p] : ranked) {
         const QRect r(p, size);
-        if (isFree(r, area, layout, stack))
+        if (layout.contains(r) && !r.intersects(area) && !widgets.meetsAny(r))
             return {p, Fit::Free};
     }
 
-    Coverage coverage(others, index, area);
+    Coverage coverage(others, index, area, widgets);
     Spot best;
     Score bestScore;
     bool found = false;
     for (const auto& [pref, p] : ranked) {
-        Score score = judge(QRect(p, size), others, index, area, coverage);
+        Score score = judge(QRect(p, size), others, index, area, widgets, coverage);
         score.preference = pref;
         if (!found || score < bestScore) {
             found = true;
@@ -315,7 +397,25 @@ Spot bestSpot(const QSize& size, const QVector<QRect>& stack, int index, const Q
 QPoint freeSpot(const QSize& size, const QRect& area, const QRect& layout, const QVector<QRect>& occupied,
                 const QString& templateKey)
 {
-    return bestSpot(size, occupied, int(occupied.size()), area, layout, templateKey, int(occupied.size())).pos;
+    // A new widget's spot is asked twice in a row with the same question: to choose where it is made, and to check
+    // it once it is shown. The last answer is kept: on a crowded board each costs a judgement of every spot tried
+    // against the widgets around it, and a script may add thousands of notes.
+    struct Asked {
+        QSize size;
+        QRect area;
+        QRect layout;
+        QVector<QRect> occupied;
+        QString templateKey;
+        QPoint spot;
+    };
+    thread_local std::optional<Asked> last;
+    if (last && last->size == size && last->area == area && last->layout == layout &&
+        last->templateKey == templateKey && last->occupied == occupied)
+        return last->spot;
+    const QPoint spot =
+        bestSpot(size, occupied, int(occupied.size()), area, layout, templateKey, int(occupied.size())).pos;
+    last = Asked{size, area, layout, occupied, templateKey, spot};
+    return spot;
 }
 
 namespace {
