@@ -9,6 +9,7 @@
 #include "persistence/board_copy.h"
 #include "persistence/board_lock.h"
 #include "platform/app_icon.h"
+#include "platform/colour_glyph_loading.h"
 #include "platform/console.h"
 #include "platform/desktop_notifier.h"
 #include "platform/dialogs.h"
@@ -260,6 +261,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         QApplication::setApplicationVersion(CommandLine::version());
         QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
         EmojiTextStyle::install();
+        ColourGlyphLoading::setDeferred(true);
 
         // Until the event loop runs, a termination signal ends the program at once: a board still being built is
         // never written.
