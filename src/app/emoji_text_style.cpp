@@ -66,10 +66,13 @@ QRect drawnArea(const QImage& image, qreal ratio)
 }
 
 // An icon read the first time anything about it is asked for beyond that it exists: its pictures, sizes or name.
+// One known to hold pictures (Qt's own arrows do, from its resources when the icon theme has none) is not read to
+// say that it is not null.
 class IconReadOnUse : public QIconEngine {
 public:
-    explicit IconReadOnUse(std::function<QIcon()> read)
+    IconReadOnUse(std::function<QIcon()> read, bool neverNull)
         : read_(std::make_shared<Read>(Read{std::move(read), {}}))
+        , neverNull_(neverNull)
     {
     }
 
@@ -95,7 +98,7 @@ public:
         return icon().availableSizes(mode, state);
     }
     QString iconName() override { return icon().name(); }
-    bool isNull() override { return icon().isNull(); }
+    bool isNull() override { return !neverNull_ && icon().isNull(); }
     QString key() const override { return QStringLiteral("IconReadOnUse"); }
     QIconEngine* clone() const override { return new IconReadOnUse(*this); }
 
@@ -114,6 +117,7 @@ private:
     }
 
     std::shared_ptr<Read> read_;
+    bool neverNull_ = false;
 };
 } // namespace
 
@@ -139,7 +143,7 @@ QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
     switch (standardIcon) {
     case SP_ToolBarHorizontalExtensionButton:
     case SP_ToolBarVerticalExtensionButton:
-        return readOnUse(standardIcon, option, widget);
+        return readOnUse(standardIcon, option, widget, false);
     case SP_ArrowUp:
     case SP_ArrowDown:
     case SP_ArrowLeft:
@@ -152,7 +156,8 @@ QIcon EmojiTextStyle::standardIcon(StandardPixmap standardIcon, const QStyleOpti
     }
 }
 
-QIcon EmojiTextStyle::readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
+QIcon EmojiTextStyle::readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget,
+                                bool neverNull) const
 {
     // Read later with what decides the icon's look now: the direction it points in (the widget and the option may be
     // gone by then).
@@ -160,11 +165,13 @@ QIcon EmojiTextStyle::readOnUse(StandardPixmap standardIcon, const QStyleOption*
                                           : widget ? widget->layoutDirection()
                                                    : QGuiApplication::layoutDirection();
     const QPointer<QStyle> base(baseStyle());
-    return QIcon(new IconReadOnUse([base, standardIcon, direction] {
-        QStyleOption pointing;
-        pointing.direction = direction;
-        return base ? base->standardIcon(standardIcon, &pointing) : QIcon();
-    }));
+    return QIcon(new IconReadOnUse(
+        [base, standardIcon, direction] {
+            QStyleOption pointing;
+            pointing.direction = direction;
+            return base ? base->standardIcon(standardIcon, &pointing) : QIcon();
+        },
+        neverNull));
 }
 
 QIcon EmojiTextStyle::keptArrow(StandardPixmap arrow, const QStyleOption* option, const QWidget* widget) const
@@ -179,7 +186,7 @@ QIcon EmojiTextStyle::keptArrow(StandardPixmap arrow, const QStyleOption* option
     const QString key = QStringLiteral("%1|%2|%3").arg(arrow).arg(rightToLeft).arg(QIcon::themeName());
     auto kept = arrows_.constFind(key);
     if (kept == arrows_.cend())
-        kept = arrows_.insert(key, QProxyStyle::standardIcon(arrow, option, widget));
+        kept = arrows_.insert(key, readOnUse(arrow, option, widget, true));
     return *kept;
 }
 

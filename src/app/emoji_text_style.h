@@ -15,11 +15,12 @@
 // cannot draw the same way from a picture (a transformed or non-integral painter, a patterned pen, unclipped text)
 // are drawn as the base style draws them.
 //
-// And the arrows it hands out are read once. Reading a standard icon from Qt's own files looks through every image
-// format plugin the system has for each of its sizes: the toolbar extension arrows (the button a menu bar shows
-// when its menus do not fit) are read the first time they are drawn, not when asked for, as every menu bar asks for
-// one as it is made, before the board's first paint, for a button rarely shown; the other arrows (a calendar's
-// month buttons) are read once and shared, where Qt's own styles draw them the same for every widget.
+// And the arrows it hands out are read once, when first drawn. Reading a standard icon from Qt's own files looks
+// through the icon theme and every image format plugin the system has for each of its sizes, and widgets ask for
+// arrows as they are made, before the board's first paint, for buttons rarely or never shown: every menu bar its
+// toolbar extension arrow (the button shown when its menus do not fit), every calendar the month arrows of the
+// navigation bar, which the board's calendars keep hidden. The direction arrows are also read once for every widget,
+// where Qt's own styles draw them the same for all.
 class EmojiTextStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -54,9 +55,10 @@ public:
     };
 
 private:
-    // The icon, read the first time it is drawn.
-    QIcon readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const;
-    // The arrow, read the first time it is asked for in its direction.
+    // The icon, read the first time it is drawn; `neverNull` when the base style always has pictures for it.
+    QIcon readOnUse(StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget,
+                    bool neverNull) const;
+    // The arrow, read the first time one asked for in its direction is drawn.
     QIcon keptArrow(StandardPixmap arrow, const QStyleOption* option, const QWidget* widget) const;
 
     // Arrows read so far, by arrow and direction, with the icon theme they were read in.
