@@ -27,8 +27,9 @@ packages=(
   ca-certificates
   # fonts the widgets use (text and emoji)
   fonts-dejavu-core fonts-noto-color-emoji
-  # FreeType's headers: the program loads colour emoji glyphs itself, in front of the library
-  libfreetype-dev
+  # FreeType's and fontconfig's headers: the program loads colour emoji glyphs and answers repeated font matches
+  # itself, in front of the two libraries
+  libfreetype-dev libfontconfig-dev
   # checking the desktop entry and AppStream metadata; building the Debian package (dpkg-shlibdeps needs file)
   desktop-file-utils appstream dpkg-dev file
   # screenshots of the board: a virtual display with a compositor, ImageMagick

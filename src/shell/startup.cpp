@@ -14,6 +14,7 @@
 #include "platform/desktop_notifier.h"
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
+#include "platform/font_match_cache.h"
 #include "platform/unix_signal_watcher.h"
 #include "shell/board_tray.h"
 #include "shell/command_line.h"
@@ -262,6 +263,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
         EmojiTextStyle::install();
         ColourGlyphLoading::setDeferred(true);
+        FontMatchCache::setEnabled(true);
 
         // Until the event loop runs, a termination signal ends the program at once: a board still being built is
         // never written.
