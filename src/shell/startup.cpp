@@ -36,6 +36,10 @@
 #include <QThread>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +248,14 @@ bool shutdown_application()
 
 int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)>& watchBoard)
 {
+#ifdef __GLIBC__
+    // While the board is built, pictures of a widget's size are drawn and dropped by the hundred. By default each
+    // one over 128 KB is a fresh mapping and the freed top of the heap goes back to the system at once, so every
+    // picture touched new pages again: two fifths of a crowded board's page faults before its first paint. Memory up
+    // to a few megabytes is now kept for the next picture.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
     // Past a file-size limit (ulimit -f, a quota) a write fails as on a full disk, which is reported and retried,
     // instead of ending the program with its changes unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
