@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/dock_icon_helper.h"
 #include "platform/font_match_cache.h"
+#include "platform/serial_painting.h"
 #include "platform/unix_signal_watcher.h"
 #include "shell/board_tray.h"
 #include "shell/command_line.h"
@@ -276,6 +277,7 @@ int velmora_main(int argc, char** argv, const std::function<void(QWidget& board)
         EmojiTextStyle::install();
         ColourGlyphLoading::setDeferred(true);
         FontMatchCache::setEnabled(true);
+        SerialPainting::setEnabled(true);
 
         // Until the event loop runs, a termination signal ends the program at once: a board still being built is
         // never written.
