@@ -57,6 +57,10 @@ const std::vector<Pattern>& patterns()
 // The tag nearest the end of the name: the last one an engine added.
 std::optional<Tag> outermostTag(const QString& name)
 {
+    // Every engine's tag says "conflict": other names (all of a board folder's, most of the time) need no pattern
+    // compiled or matched, which was a twentieth of a small board's start.
+    if (!name.contains(QLatin1String("conflict")))
+        return std::nullopt;
     std::optional<Tag> best;
     for (const Pattern& pattern : patterns()) {
         const QRegularExpressionMatch m = pattern.expression.match(name);
