@@ -24,17 +24,19 @@ std::atomic<bool> g_deferred{false};
 std::atomic<std::uint64_t> g_decoded{0};
 std::atomic<std::uint64_t> g_metricsOnly{0};
 
-// What decides a glyph's decoded picture: the face, the glyph, how it was loaded and the strike (size) chosen.
+// What decides a glyph's decoded picture: the face, the glyph, how it was loaded and the strike (size) chosen. The
+// face's glyph count tells apart a face opened later at a closed one's address.
 struct PictureKey {
     FT_Face face = nullptr;
+    FT_Long glyphs = 0;
     FT_UInt glyph = 0;
     FT_Int32 flags = 0;
     FT_UShort xPpem = 0;
     FT_UShort yPpem = 0;
     bool operator==(const PictureKey& other) const
     {
-        return face == other.face && glyph == other.glyph && flags == other.flags && xPpem == other.xPpem &&
-               yPpem == other.yPpem;
+        return face == other.face && glyphs == other.glyphs && glyph == other.glyph && flags == other.flags &&
+               xPpem == other.xPpem && yPpem == other.yPpem;
     }
 };
 
@@ -219,7 +221,8 @@ FT_Error FT_Load_Glyph(FT_Face face, FT_UInt glyph_index, FT_Int32 load_flags)
         // The picture the slot shows goes with its new load (FreeType forgets memory the slot does not own).
         if (defer) {
             const FT_Size_Metrics& size = face->size->metrics;
-            s.slots[face->glyph] = SlotState{{face, glyph_index, load_flags, size.x_ppem, size.y_ppem}, true, {}};
+            s.slots[face->glyph] =
+                SlotState{{face, face->num_glyphs, glyph_index, load_flags, size.x_ppem, size.y_ppem}, true, {}};
         } else {
             s.slots.erase(face->glyph);
         }
