@@ -274,9 +274,9 @@ private:
 // overlaps counted twice. Worked out on first use for each widget.
 class Coverage {
 public:
-    Coverage(const QVector<QRect>& stack, int index, const QRect& area, StackIndex& widgets)
+    // `widgets` indexes `stack` without the widget being placed.
+    Coverage(const QVector<QRect>& stack, const QRect& area, StackIndex& widgets)
         : stack_(stack)
-        , index_(index)
         , area_(area)
         , widgets_(widgets)
         , cached_(stack.size(), -1)
@@ -298,7 +298,6 @@ public:
 
 private:
     const QVector<QRect>& stack_;
-    int index_;
     QRect area_;
     StackIndex& widgets_;
     QVector<qint64> cached_;
@@ -376,7 +375,7 @@ Spot bestSpot(const QSize& size, const QVector<QRect>& stack, int index, const Q
             return {p, Fit::Free};
     }
 
-    Coverage coverage(others, index, area, widgets);
+    Coverage coverage(others, area, widgets);
     Spot best;
     Score bestScore;
     bool found = false;
