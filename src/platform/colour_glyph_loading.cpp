@@ -1,14 +1,13 @@
 #include "platform/colour_glyph_loading.h"
 
+#include "platform/library_function.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
-#include <dlfcn.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -88,12 +87,7 @@ State& state()
 // FreeType's own definition of a function this file defines in front of it.
 template <typename Function> Function freetypes(Function, const char* name)
 {
-    void* found = dlsym(RTLD_NEXT, name);
-    if (!found) {
-        std::fprintf(stderr, "FreeType's %s cannot be found: %s\n", name, dlerror());
-        std::abort();
-    }
-    return reinterpret_cast<Function>(found);
+    return libraryfunction::next<Function>(name, name);
 }
 
 FT_Error realLoadGlyph(FT_Face face, FT_UInt glyph, FT_Int32 flags)

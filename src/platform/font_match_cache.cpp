@@ -1,12 +1,11 @@
 #include "platform/font_match_cache.h"
 
+#include "platform/library_function.h"
+
 #include <fontconfig/fontconfig.h>
 
-#include <dlfcn.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -65,14 +64,7 @@ using MatchFunction = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
 
 MatchFunction fontconfigsMatch()
 {
-    static const MatchFunction real = [] {
-        void* found = dlsym(RTLD_NEXT, "FcFontMatch");
-        if (!found) {
-            std::fprintf(stderr, "fontconfig's FcFontMatch cannot be found: %s\n", dlerror());
-            std::abort();
-        }
-        return reinterpret_cast<MatchFunction>(found);
-    }();
+    static const auto real = libraryfunction::next<MatchFunction>("FcFontMatch", "fontconfig's FcFontMatch");
     return real;
 }
 } // namespace

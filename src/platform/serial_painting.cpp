@@ -1,5 +1,7 @@
 #include "platform/serial_painting.h"
 
+#include "platform/library_function.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QThread>
@@ -10,8 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -65,14 +65,8 @@ using ContainsFunction = bool (*)(const QThreadPool*, const QThread*);
 
 ContainsFunction qtsContains()
 {
-    static const ContainsFunction real = [] {
-        void* found = dlsym(RTLD_NEXT, "_ZNK11QThreadPool8containsEPK7QThread");
-        if (!found) {
-            std::fprintf(stderr, "QThreadPool::contains cannot be found: %s\n", dlerror());
-            std::abort();
-        }
-        return reinterpret_cast<ContainsFunction>(found);
-    }();
+    static const auto real =
+        libraryfunction::next<ContainsFunction>("_ZNK11QThreadPool8containsEPK7QThread", "QThreadPool::contains");
     return real;
 }
 } // namespace
