@@ -6,6 +6,7 @@
 
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 
@@ -71,6 +72,16 @@ MatchFunction fontconfigsMatch()
 
 void FontMatchCache::setEnabled(bool enabled)
 {
+    if (enabled) {
+        // The answers are let go when the program ends, and matches made after that are passed on. Fontconfig
+        // links a pattern's parts by offsets, not pointers, so a leak checker running at exit would take every
+        // answer still kept for a leak.
+        static const bool releasedAtExit = [] {
+            std::atexit([] { FontMatchCache::setEnabled(false); });
+            return true;
+        }();
+        (void)releasedAtExit;
+    }
     g_enabled = enabled;
     if (!enabled) {
         State& s = state();
