@@ -215,6 +215,8 @@ bool SyncthingPair::fail(const QString& why)
 {
     lastError_ = why + QStringLiteral("\n--- end of A's log ---\n") + tail(logA(), kLogTailLines) +
                  QStringLiteral("\n--- end of B's log ---\n") + tail(logB(), kLogTailLines);
+    // A failing test's message is cut short by the test library; the logs' ends go to the output whole.
+    qWarning("%s", qPrintable(lastError_));
     return false;
 }
 
@@ -530,7 +532,11 @@ QString SyncthingPair::syncDifference()
 {
     for (const auto& [self, peer] : {std::pair<Device*, Device*>(&a_, &b_), std::pair<Device*, Device*>(&b_, &a_)}) {
         if (self->process->state() == QProcess::NotRunning)
-            return QStringLiteral("syncthing for %1 has exited").arg(self->name);
+            return QStringLiteral("syncthing for %1 has exited (%2, code %3)")
+                .arg(self->name,
+                     self->process->exitStatus() == QProcess::CrashExit ? QStringLiteral("killed by a signal")
+                                                                         : QStringLiteral("by itself"))
+                .arg(self->process->exitCode());
         QJsonDocument status;
         QJsonDocument completion;
         QString error;
