@@ -69,7 +69,8 @@ void copyNamedFile(QProcessEnvironment& env, const QString& variable, const QStr
     const QString named = value.mid(start, end - start);
     const QString path = quoted ? named.mid(1, named.size() - 2) : named;
     const QString copy = folder + u'/' + QFileInfo(path).fileName();
-    if (!QFile::copy(path, copy))
+    // A second run in the same folder uses the copy the first one made.
+    if (!QFileInfo::exists(copy) && !QFile::copy(path, copy))
         return;
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     value.replace(start, end - start, quoted ? u'\'' + copy + u'\'' : copy);
